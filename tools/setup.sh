@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs everything the project needs and builds both modules and the stand-in engine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/packages.sh
+
+install_missing_packages
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$(nproc)"
