@@ -340,6 +340,40 @@ bool EngineProbe::sendKey (uint64_t window, uint64_t keysym, bool press)
     return sent != 0;
 }
 
+// Windows live as long as the connection that made them: one for the whole program.
+static Display* windowDisplay()
+{
+    static Display* display = XOpenDisplay (nullptr);
+    return display;
+}
+
+uint64_t EngineProbe::createWindow (int width, int height)
+{
+    auto* display = windowDisplay();
+
+    if (display == nullptr || width <= 0 || height <= 0)
+        return 0;
+
+    const int screen = DefaultScreen (display);
+    const auto window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, (unsigned) width, (unsigned) height,
+                                             0, BlackPixel (display, screen), BlackPixel (display, screen));
+    XMapWindow (display, window);
+    XSync (display, False);
+    return window;
+}
+
+void EngineProbe::destroyWindow (uint64_t window)
+{
+    if (auto* display = windowDisplay(); display != nullptr && window != 0)
+    {
+        XSync (display, False);
+        auto previous = XSetErrorHandler (ignoreError);
+        XDestroyWindow (display, (Window) window);
+        XSync (display, False);
+        XSetErrorHandler (previous);
+    }
+}
+
 } // namespace glimmerlath::engine
 
 //==============================================================================

@@ -81,6 +81,8 @@ bool EngineEditor::open (uint64_t parentWindow, int width, int height)
     if (n->display == nullptr)
         return false;
 
+    bool failed = false;
+
     {
         ScopedErrorTrap trap (n->display);
         const int screen = DefaultScreen (n->display);
@@ -94,14 +96,17 @@ bool EngineEditor::open (uint64_t parentWindow, int width, int height)
             n->gc = XCreateGC (n->display, n->window, 0, nullptr);
         }
 
-        if (trap.failed())
-        {
-            if (n->gc != nullptr)
-                XFreeGC (n->display, n->gc);
+        failed = trap.failed();
 
-            XCloseDisplay (n->display);
-            return false;
-        }
+        if (failed && n->gc != nullptr)
+            XFreeGC (n->display, n->gc);
+    }
+
+    // A parent that is no window: nothing was made.
+    if (failed)
+    {
+        XCloseDisplay (n->display);
+        return false;
     }
 
     n->width = width;

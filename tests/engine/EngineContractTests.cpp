@@ -266,6 +266,8 @@ namespace
         engine::ProcessKind kind;
     };
 
+    void PrintTo (const ProcessCase& c, std::ostream* os)    { *os << c.name; }
+
     class EngineProcessing : public EngineTest, public ::testing::WithParamInterface<ProcessCase> {};
 
     struct Block

@@ -16,6 +16,8 @@ namespace
         Outcome outcome;
     };
 
+    void PrintTo (const VariantCase& c, std::ostream* os)    { *os << c.variant; }
+
     class EngineVariant : public EngineTest, public ::testing::WithParamInterface<VariantCase> {};
 }
 

@@ -311,6 +311,9 @@ public:
     static WindowInfo queryWindow (uint64_t window);
     /** Sends a key press or release of an X keysym to a window; false without a display. */
     static bool sendKey (uint64_t window, uint64_t keysym, bool press);
+    /** A mapped top-level window to hold an editor; 0 without a display. */
+    static uint64_t createWindow (int width, int height);
+    static void destroyWindow (uint64_t window);
 
     void handleEvent (const EngineEventRecord& record);
     void configure (const char* variant, EngineSettings& settings);
