@@ -205,18 +205,30 @@ TEST_F (EngineTest, BankChunkIsOneProgramBlockPerProgram)
     ASSERT_NE (e.effect, nullptr);
     e.effect->setParameter (e.effect, engine::kParamDrive, 0.4f);     // live edit of program 0
 
+    void* raw = nullptr;
+    ASSERT_EQ (e.dispatch (vst2::effGetChunk, vst2::kChunkBank, 0, &raw), kNumFactoryPrograms * 544);
+    const auto* bytes = static_cast<const uint8_t*> (raw);
+
+    const uint8_t record0Values[] = {
+        0x00, 0x00, 0x20, 0x3F,     // parameterValues[0] Gain 0.625f, little-endian
+        0x00, 0x00, 0x80, 0x3F,     // parameterValues[1] -link 1.0f
+        0xCD, 0xCC, 0xCC, 0x3E,     // parameterValues[2] Drive 0.4f
+    };
+    const uint8_t record0Name[] = { 'W', 'a', 'r', 'm', ' ', 'G', 'l', 'u', 'e', 0x00 };    // name at 512
+    const uint8_t record1Start[] = { 0x00, 0x00, 0x40, 0x3F };                             // record 1 at 544: Gain 0.75f
+
+    EXPECT_EQ (std::memcmp (bytes, record0Values, sizeof (record0Values)), 0);
+    EXPECT_EQ (std::memcmp (bytes + 512, record0Name, sizeof (record0Name)), 0);
+    EXPECT_EQ (std::memcmp (bytes + 544, record1Start, sizeof (record1Start)), 0);
+
     auto records = bankRecords (e);
     ASSERT_EQ (records.size(), (size_t) kNumFactoryPrograms);
-    EXPECT_STREQ (records[0].name, "Warm Glue");
-    EXPECT_EQ (records[0].parameterValues[engine::kParamGain], 0.625f);
-    EXPECT_EQ (records[0].parameterValues[engine::kParamDrive], 0.4f);
     EXPECT_STREQ (records[1].name, "Loud");
-    EXPECT_EQ (records[1].parameterValues[engine::kParamGain], 0.75f);
     EXPECT_EQ (records[0].parameterValues[engine::kNumNamedParams], 0.0f);     // no parameter there
 
     // The event carries the chunk handed out.
     const auto got = EngineProbe::get().dispatches (vst2::effGetChunk, e.effect);
-    ASSERT_EQ (got.size(), 1u);
+    ASSERT_EQ (got.size(), 2u);
     EXPECT_EQ (got[0].data.size(), kNumFactoryPrograms * sizeof (ProgramBlock));
 
     // Two records restore programs 0 and 1; 2 and 3 stay.

@@ -54,6 +54,9 @@ struct TestHost
 
             case vst2::audioMasterProcessEvents:
             {
+                if (ptr == nullptr)
+                    return 0;
+
                 std::lock_guard<std::mutex> l (lock);
                 const auto* events = static_cast<const vst2::VstEvents*> (ptr);
 
