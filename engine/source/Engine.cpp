@@ -389,13 +389,15 @@ vst2::IntPtr Engine::dispatch (int32_t opcode, int32_t index, vst2::IntPtr value
             break;
 
         case vst2::effEditOpen:
+        {
+            const int width  = s.editorWindowWidth  > 0 ? s.editorWindowWidth  : rect.right - rect.left;
+            const int height = s.editorWindowHeight > 0 ? s.editorWindowHeight : rect.bottom - rect.top;
             lock.unlock();
 
             if (s.hasEditor && s.editorCreatesWindow)
-                result = editor->open ((uint64_t) (uintptr_t) ptr,
-                                       s.editorWindowWidth > 0 ? s.editorWindowWidth : rect.right - rect.left,
-                                       s.editorWindowHeight > 0 ? s.editorWindowHeight : rect.bottom - rect.top) ? 1 : 0;
+                result = editor->open ((uint64_t) (uintptr_t) ptr, width, height) ? 1 : 0;
             break;
+        }
 
         case vst2::effEditClose:
             lock.unlock();

@@ -1,7 +1,6 @@
 // Audio and MIDI: the process calls, events in and out.
 
 #include "Engine.h"
-#include "EngineEditor.h"
 
 #include <algorithm>
 #include <cmath>

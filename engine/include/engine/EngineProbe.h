@@ -147,7 +147,8 @@ enum class EngineEventKind : int32_t
 {
     libraryLoaded,      // text: current directory seen by the library's load-time code
     libraryUnloaded,
-    entryCalled,        // text: current directory seen by the entry point; value: shell uid read (shell only)
+    entryCalled,        // text: current directory seen by the entry point; opcode: 1 "VSTPluginMain", 2 "main";
+                        // value: the audioMasterCurrentId answer
     instanceCreated,    // effect: the new record; ptr: its perform function (EnginePerformProc)
     dispatch,           // opcode, index, value, ptr, opt, result; text and data per opcode (see below)
     hostCall,           // a call the engine made and the host's answer (result); text and data per opcode
