@@ -97,6 +97,33 @@ TEST_F (Lifecycle, InitialisationSelectsProgramZero)
     }
 }
 
+TEST_F (Lifecycle, AShellGetsNoProgramNameScan)
+{
+    probe().setConfigure ([] (const std::string&, engine::EngineSettings& s) { s.category = vst2::kPlugCategShell; });
+    auto created = create (engineFile());
+    ASSERT_NE (created.instance, nullptr);
+
+    auto* effect = effectOf (*created.instance);
+    EXPECT_EQ (probe().dispatches (vst2::effGetPlugCategory, effect).size(), 1u);
+    EXPECT_TRUE (callsOf (effect, { vst2::effGetProgramNameIndexed, vst2::effGetProgramName }).empty());
+}
+
+TEST_F (Lifecycle, CapabilityAnswersCountByTheirLow32BitsAsSigned)
+{
+    struct Case { int64_t answer; bool yes; };
+
+    for (const auto& c : { Case { 1, true }, Case { 0x7fffffff, true }, Case { 0x100000001, true },
+                           Case { 0x100000000, false }, Case { -1, false }, Case { 0x80000000, false } })
+    {
+        probe().setConfigure ([&] (const std::string&, engine::EngineSettings& s) { s.yesAnswer = c.answer; });
+        auto created = create (engineFile());
+        ASSERT_NE (created.instance, nullptr);
+
+        EXPECT_EQ (created.instance->acceptsMidi(), c.yes) << std::hex << c.answer;
+        EXPECT_EQ (created.instance->getBypassParameter() != nullptr, c.yes) << std::hex << c.answer;
+    }
+}
+
 TEST_F (Lifecycle, ALatencyIsTakenFromTheEffect)
 {
     probe().setConfigure ([] (const std::string&, engine::EngineSettings& s) { s.initialDelay = 123; });
