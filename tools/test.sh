@@ -22,7 +22,7 @@ trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
     for n in $(seq 90 140); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
         xvfb_pid=$!
         export DISPLAY=":$n"
         break
@@ -31,6 +31,8 @@ if [ -z "${DISPLAY:-}" ]; then
         xdpyinfo >/dev/null 2>&1 && break
         sleep 0.1
     done
+    # No window manager runs here: intern the atom JUCE's windows expect from one.
+    xprop -root -f WM_STATE 32c -set WM_STATE 0 && xprop -root -remove WM_STATE
 fi
 
 status=0
