@@ -1,23 +1,142 @@
-// Parameters of an engine instance. Interim bodies: one parameter per effect
-// parameter, values read and written in the effect, texts from the effect;
-// the full parameter handling replaces this file.
+// The parameters of an engine instance: one VSTParameter per effect parameter,
+// described by the effect's parameter description where it has one, and the
+// separate bypass parameter.
 
 #include <vst2host/VSTPluginInstance.h>
 
+#include <algorithm>
+
 using namespace vst2;
 
+namespace
+{
+    constexpr int effectTextBufferSize = 256;
+    constexpr int32_t continuousSteps = 0x7fffffff;
+
+    // The description of parameter id: a top-level parameter with that id, or
+    // the first match inside a top-level group, in document order.
+    const VSTXMLInfo::Param* findDescribedParameter (const VSTXMLInfo& info, int32_t id)
+    {
+        for (auto* node : info.paramTree)
+        {
+            if (auto* param = dynamic_cast<const VSTXMLInfo::Param*> (node))
+            {
+                if (param->id == id)
+                    return param;
+            }
+            else if (auto* group = dynamic_cast<const VSTXMLInfo::Group*> (node))
+            {
+                if (auto* found = info.findParamById (id, group))
+                    return found;
+            }
+        }
+
+        return nullptr;
+    }
+
+    const VSTXMLInfo::ValueType* findValueType (const VSTXMLInfo& info, const juce::String& name)
+    {
+        for (auto* type : info.valueTypes)
+            if (type->name == name)
+                return type;
+
+        return nullptr;
+    }
+
+    juce::StringArray shortestFirst (const juce::StringArray& names)
+    {
+        auto sorted = names;
+
+        if (sorted.size() >= 2)
+            std::stable_sort (sorted.begin(), sorted.end(),
+                              [] (const juce::String& a, const juce::String& b) { return a.length() < b.length(); });
+
+        return sorted;
+    }
+
+    // The name of the first entry whose range holds the value.
+    const juce::String* entryNameFor (const VSTXMLInfo::ValueType& type, float value)
+    {
+        for (auto* entry : type.entries)
+            if (entry->range.contains (value))
+                return &entry->name;
+
+        return nullptr;
+    }
+
+    // True when the text, read as a decimal integer (leading white space, an
+    // optional sign, digits up to the first other character), is non-zero.
+    bool readsAsNonZeroInteger (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+
+        while (juce::CharacterFunctions::isWhitespace (*p))
+            ++p;
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        for (; juce::CharacterFunctions::isDigit (*p); ++p)
+            if (*p != '0')
+                return true;
+
+        return false;
+    }
+}
+
+//==============================================================================
 void VSTPluginInstance::refreshParameterList()
 {
     juce::AudioProcessorParameterGroup group;
-    const auto count = effect != nullptr ? effect->numParams : 0;
+    auto* e = effect;
+    const auto count = e != nullptr ? e->numParams : 0;
 
     for (int32_t i = 0; i < count; ++i)
     {
         const auto automatable = dispatchOpcode (effCanBeAutomated, i, 0, nullptr, 0.0f) != 0;
 
-        group.addChild (std::make_unique<VSTParameter> (*this, juce::String(), juce::StringArray(), 0.0f, juce::String(),
-                                                        automatable, false, juce::AudioProcessor::getDefaultNumParameterSteps(),
-                                                        false, juce::StringArray(), nullptr));
+        juce::String name, label;
+        juce::StringArray shortNames, valueStrings;
+        float defaultValue = 0.0f;
+        int32_t numSteps = continuousSteps;
+        bool isSwitch = false;
+        const VSTXMLInfo::ValueType* valueType = nullptr;
+
+        if (xmlInfo != nullptr)
+        {
+            if (auto* described = findDescribedParameter (*xmlInfo, i))
+            {
+                name = described->name;
+                shortNames = shortestFirst (described->shortNames);
+                defaultValue = described->defaultValue;
+                label = described->label;
+
+                if (described->type == "switch")
+                {
+                    isSwitch = true;
+                    numSteps = 2;
+                    valueType = &xmlInfo->switchValueType;
+                }
+                else
+                {
+                    valueType = findValueType (*xmlInfo, described->type);
+                }
+
+                if (described->numberOfStates >= 2)
+                {
+                    numSteps = described->numberOfStates;
+
+                    if (valueType != nullptr)
+                        for (auto* entry : valueType->entries)
+                            if (entry->name.trim().isNotEmpty())
+                                valueStrings.add (entry->name);
+                }
+            }
+        }
+
+        group.addChild (std::make_unique<VSTParameter> (*this, name, shortNames, defaultValue, label, automatable,
+                                                        numSteps != continuousSteps, numSteps, isSwitch,
+                                                        valueStrings, valueType));
     }
 
     setHostedParameterTree (std::move (group));
@@ -28,7 +147,7 @@ juce::String VSTPluginInstance::readEffectText (int32_t opcode, int32_t index)
     if (effect == nullptr)
         return {};
 
-    char buffer[256] = {};
+    char buffer[effectTextBufferSize] = {};
     dispatchOpcode (opcode, index, 0, buffer, 0.0f);
     return juce::String::createStringFromData (buffer, (int) sizeof (buffer)).trim();
 }
@@ -55,33 +174,59 @@ VSTPluginInstance::VSTParameter::~VSTParameter() = default;
 
 float VSTPluginInstance::VSTParameter::getValue() const
 {
+    const juce::ScopedLock lock (pluginInstance.effectLock);
     auto* e = pluginInstance.effect;
 
-    if (e == nullptr)
+    if (e == nullptr || e->getParameter == nullptr)
         return 0.0f;
 
-    const juce::ScopedLock lock (pluginInstance.effectLock);
-    return e->getParameter (e, getParameterIndex());
+    try
+    {
+        return e->getParameter (e, getParameterIndex());
+    }
+    catch (...)
+    {
+        return 0.0f;
+    }
 }
 
 void VSTPluginInstance::VSTParameter::setValue (float newValue)
 {
+    const juce::ScopedLock lock (pluginInstance.effectLock);
     auto* e = pluginInstance.effect;
 
-    if (e == nullptr)
+    if (e == nullptr || e->getParameter == nullptr || e->setParameter == nullptr)
         return;
 
-    const juce::ScopedLock lock (pluginInstance.effectLock);
-
-    if (e->getParameter (e, getParameterIndex()) != newValue)
-        e->setParameter (e, getParameterIndex(), newValue);
+    try
+    {
+        // A NaN on either side compares unequal, so it is always written.
+        if (e->getParameter (e, getParameterIndex()) != newValue)
+            e->setParameter (e, getParameterIndex(), newValue);
+    }
+    catch (...)
+    {
+    }
 }
 
-float VSTPluginInstance::VSTParameter::getDefaultValue() const           { return defaultValue; }
-
-juce::String VSTPluginInstance::VSTParameter::getName (int) const
+float VSTPluginInstance::VSTParameter::getDefaultValue() const
 {
-    return name.isNotEmpty() ? name : pluginInstance.readEffectText (effGetParamName, getParameterIndex());
+    return defaultValue;
+}
+
+juce::String VSTPluginInstance::VSTParameter::getName (int maximumStringLength) const
+{
+    if (name.isEmpty())
+        return pluginInstance.readEffectText (effGetParamName, getParameterIndex());
+
+    if (name.length() <= maximumStringLength || shortNames.isEmpty())
+        return name;
+
+    for (auto& shortName : shortNames)
+        if (shortName.length() <= maximumStringLength)
+            return shortName;
+
+    return shortNames[shortNames.size() - 1];
 }
 
 juce::String VSTPluginInstance::VSTParameter::getLabel() const
@@ -89,26 +234,44 @@ juce::String VSTPluginInstance::VSTParameter::getLabel() const
     return label.isNotEmpty() ? label : pluginInstance.readEffectText (effGetParamLabel, getParameterIndex());
 }
 
-int VSTPluginInstance::VSTParameter::getNumSteps() const                  { return numSteps; }
-bool VSTPluginInstance::VSTParameter::isDiscrete() const                  { return discrete; }
-bool VSTPluginInstance::VSTParameter::isBoolean() const                   { return isSwitch; }
-bool VSTPluginInstance::VSTParameter::isAutomatable() const               { return automatable; }
+int VSTPluginInstance::VSTParameter::getNumSteps() const                       { return numSteps; }
+bool VSTPluginInstance::VSTParameter::isDiscrete() const                       { return discrete; }
+bool VSTPluginInstance::VSTParameter::isBoolean() const                        { return isSwitch; }
+bool VSTPluginInstance::VSTParameter::isAutomatable() const                    { return automatable; }
 juce::StringArray VSTPluginInstance::VSTParameter::getAllValueStrings() const  { return valueStrings; }
-juce::String VSTPluginInstance::VSTParameter::getParameterID() const      { return juce::String (getParameterIndex()); }
+juce::String VSTPluginInstance::VSTParameter::getParameterID() const           { return juce::String (getParameterIndex()); }
 
 juce::String VSTPluginInstance::VSTParameter::getText (float value, int maximumStringLength) const
 {
+    if (valueType != nullptr)
+        if (auto* entryName = entryNameFor (*valueType, value))
+            return *entryName;
+
     return Parameter::getText (value, maximumStringLength);
 }
 
 float VSTPluginInstance::VSTParameter::getValueForText (const juce::String& text) const
 {
+    if (valueType != nullptr)
+        for (auto* entry : valueType->entries)
+            if (entry->name == text)
+                return (entry->range.low + entry->range.high) / 2.0f;
+
     return Parameter::getValueForText (text);
 }
 
 juce::String VSTPluginInstance::VSTParameter::getCurrentValueAsText() const
 {
-    return pluginInstance.readEffectText (effGetParamDisplay, getParameterIndex());
+    if (valueType == nullptr && valueStrings.isEmpty())
+        return pluginInstance.readEffectText (effGetParamDisplay, getParameterIndex());
+
+    const auto value = getValue();
+
+    if (valueType != nullptr)
+        if (auto* entryName = entryNameFor (*valueType, value))
+            return *entryName;
+
+    return Parameter::getText (value, 1024);
 }
 
 //==============================================================================
@@ -122,25 +285,29 @@ VSTPluginInstance::VST2BypassParameter::VST2BypassParameter (VSTPluginInstance& 
 
 VSTPluginInstance::VST2BypassParameter::~VST2BypassParameter() = default;
 
-float VSTPluginInstance::VST2BypassParameter::getValue() const            { return currentValue ? 1.0f : 0.0f; }
+float VSTPluginInstance::VST2BypassParameter::getValue() const
+{
+    return currentValue ? 1.0f : 0.0f;
+}
 
 void VSTPluginInstance::VST2BypassParameter::setValue (float newValue)
 {
+    // NaN != 0, so a NaN switches bypass on.
     currentValue = newValue != 0.0f;
 
     if (pluginInstance.effectSupportsBypass)
         pluginInstance.dispatchOpcode (effSetBypass, 0, currentValue ? 1 : 0, nullptr, 0.0f);
 }
 
-float VSTPluginInstance::VST2BypassParameter::getDefaultValue() const     { return 0.0f; }
-juce::String VSTPluginInstance::VST2BypassParameter::getName (int) const  { return "Bypass"; }
-juce::String VSTPluginInstance::VST2BypassParameter::getLabel() const     { return {}; }
-int VSTPluginInstance::VST2BypassParameter::getNumSteps() const           { return 2; }
-bool VSTPluginInstance::VST2BypassParameter::isDiscrete() const           { return true; }
-bool VSTPluginInstance::VST2BypassParameter::isBoolean() const            { return true; }
-bool VSTPluginInstance::VST2BypassParameter::isAutomatable() const        { return true; }
+float VSTPluginInstance::VST2BypassParameter::getDefaultValue() const                 { return 0.0f; }
+juce::String VSTPluginInstance::VST2BypassParameter::getName (int) const              { return "Bypass"; }
+juce::String VSTPluginInstance::VST2BypassParameter::getLabel() const                 { return {}; }
+int VSTPluginInstance::VST2BypassParameter::getNumSteps() const                       { return 2; }
+bool VSTPluginInstance::VST2BypassParameter::isDiscrete() const                       { return true; }
+bool VSTPluginInstance::VST2BypassParameter::isBoolean() const                        { return true; }
+bool VSTPluginInstance::VST2BypassParameter::isAutomatable() const                    { return true; }
 juce::StringArray VSTPluginInstance::VST2BypassParameter::getAllValueStrings() const  { return valueStrings; }
-juce::String VSTPluginInstance::VST2BypassParameter::getParameterID() const  { return {}; }
+juce::String VSTPluginInstance::VST2BypassParameter::getParameterID() const           { return {}; }
 
 juce::String VSTPluginInstance::VST2BypassParameter::getText (float value, int) const
 {
@@ -149,13 +316,15 @@ juce::String VSTPluginInstance::VST2BypassParameter::getText (float value, int) 
 
 float VSTPluginInstance::VST2BypassParameter::getValueForText (const juce::String& text) const
 {
-    const auto lower = text.toLowerCase();
+    const auto lowerCase = text.toLowerCase();
 
-    if (onStrings.contains (lower))
-        return 1.0f;
+    for (auto& word : onStrings)
+        if (lowerCase == word)
+            return 1.0f;
 
-    if (offStrings.contains (lower))
-        return 0.0f;
+    for (auto& word : offStrings)
+        if (lowerCase == word)
+            return 0.0f;
 
-    return text.getIntValue() != 0 ? 1.0f : 0.0f;
+    return readsAsNonZeroInteger (text) ? 1.0f : 0.0f;
 }
