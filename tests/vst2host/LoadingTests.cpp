@@ -140,6 +140,33 @@ TEST_F (Loading, FailedCreationKeepsTheLibraryOfALiveInstance)
     EXPECT_EQ (probe().loadedLibraries(), 0);
 }
 
+TEST_F (Loading, TheFormatManagerPicksTheFormatByExactNameAndTheFileTest)
+{
+    juce::AudioPluginFormatManager manager;
+    manager.addFormat (new VSTPluginFormat());
+
+    struct Case { const char* formatName; juce::String path; bool loads; const char* error; };
+
+    const Case cases[] = {
+        { "VST", engineFile().getFullPathName(),                  true,  "" },
+        { "vst", engineFile().getFullPathName(),                  false, "No compatible plug-in format exists for this plug-in" },
+        { "VST", engineFile().getSiblingFile ("Missing.so").getFullPathName(), false, "No compatible plug-in format exists for this plug-in" },
+        { "VST", engineFile (engine::variants::badMagic).getFullPathName(),   false, "Unable to load VST-2 plug-in file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto description = describe (c.path);
+        description.pluginFormatName = c.formatName;
+
+        juce::String error;
+        auto instance = manager.createPluginInstance (description, 44100.0, 512, error);
+
+        EXPECT_EQ (instance != nullptr, c.loads) << c.formatName << " " << c.path;
+        EXPECT_EQ (error, c.error) << c.formatName << " " << c.path;
+    }
+}
+
 //==============================================================================
 TEST_F (Loading, LibraryCodeRunsInItsOwnFolderAndTheDirectoryIsRestored)
 {

@@ -66,7 +66,7 @@ juce::String VSTPluginInstance::chooseProductString (bool hostIsReason, bool hos
 {
     juce::String text ("Orvantine");
 
-    const auto name = hostPath.fromLastOccurrenceOf ("/", false, false).toUpperCase();
+    const auto name = hostPath.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false).toUpperCase();
 
     if (name.isNotEmpty())
         for (auto* word : { "MASCHINE", "KOMPLETE", "REAPER", "REASON" })
