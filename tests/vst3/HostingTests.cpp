@@ -1,0 +1,292 @@
+// The built module in a real VST3 host (JUCE's own VST3 hosting): where it
+// finds the engine, and audio, MIDI and transport through it.
+
+#include <Vst3Host.h>
+
+#include <engine/EngineProbe.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace engine = glimmerlath::engine;
+
+namespace
+{
+    engine::EngineProbe& probe()    { return engine::EngineProbe::get(); }
+
+    juce::File builtEngine()        { return juce::File (GLIMMERLATH_ENGINE_FILE); }
+
+    juce::File configHome()         { return juce::File (juce::String::fromUTF8 (std::getenv ("XDG_CONFIG_HOME"))); }
+
+    void writeVstPath (const juce::String& path)
+    {
+        const auto file = configHome().getChildFile ("Quillmoor/Glimmerlath.conf");
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("VST Path=" + path + "\n");
+    }
+
+    void removeVstPath()            { configHome().getChildFile ("Quillmoor").deleteRecursively(); }
+
+    /** A private folder with a copy of the built module as <folder>/Glimmerlath.vst3,
+        without the engine inside unless asked, and engine copies where a test wants them.
+    */
+    class Installation
+    {
+    public:
+        Installation()
+        {
+            const auto module = juce::File (GLIMMERLATH_VST3_MODULE);
+            const auto target = getBundle().getChildFile ("Contents").getChildFile (module.getParentDirectory().getFileName())
+                                           .getChildFile (module.getFileName());
+            target.getParentDirectory().createDirectory();
+            module.copyFileTo (target);
+        }
+
+        ~Installation()
+        {
+            removeVstPath();
+            root.getFile().deleteRecursively();
+        }
+
+        juce::File getFolder() const        { return root.getFile(); }
+        juce::File getBundle() const        { return root.getFile().getChildFile ("Glimmerlath.vst3"); }
+
+        /** Puts an engine library at a path below the folder. */
+        juce::File placeEngine (const juce::String& relativePath, const juce::File& library = builtEngine()) const
+        {
+            const auto target = getFolder().getChildFile (relativePath);
+            target.getParentDirectory().createDirectory();
+            library.copyFileTo (target);
+            return target;
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> load (int blockSize = 256) const
+        {
+            juce::String error;
+            auto plugin = glimmerlath::tools::loadVst3Plugin (getBundle(), 44100.0, blockSize, error);
+            EXPECT_NE (plugin, nullptr) << error;
+            return plugin;
+        }
+
+    private:
+        juce::TemporaryFile root;
+    };
+
+    /** The folder the engine library of the last load came from (its load-time directory). */
+    juce::String lastEngineFolder()
+    {
+        const auto loads = probe().events (engine::EngineEventKind::libraryLoaded);
+        return loads.empty() ? juce::String() : juce::String (loads.back().text);
+    }
+
+    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* parameter : plugin.getParameters())
+            if (parameter->getName (256) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
+    // Parameters the VST3 wrapper adds of its own, whatever the processor has.
+    bool isWrapperParameter (const juce::String& name)
+    {
+        return name.startsWith ("MIDI CC ") || name == "Bypass" || name == "Program";
+    }
+
+    juce::AudioBuffer<float> makeSignal (int samples)
+    {
+        juce::AudioBuffer<float> buffer (2, samples);
+
+        for (int i = 0; i < samples; ++i)
+        {
+            buffer.setSample (0, i, 0.05f * std::sin (0.05f * (float) i));
+            buffer.setSample (1, i, 0.03f * std::cos (0.07f * (float) i));
+        }
+
+        return buffer;
+    }
+
+    struct HostPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> position;
+        juce::Optional<PositionInfo> getPosition() const override     { return position; }
+    };
+}
+
+//==============================================================================
+TEST (Vst3Hosting, EngineCandidatesAreTriedInOrder)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> engines;   // relative paths below the installation folder
+        const char* vstPath;                // below the folder; nullptr: no setting
+        const char* loadedFrom;             // folder of the engine that must be loaded; nullptr: none
+    };
+
+    const Case cases[] =
+    {
+        { "A beside the bundle",    { "Glimmerlath.so", "Glimmerlath.vst3/Contents/Resources/Glimmerlath.so" },
+                                    nullptr, "" },
+        { "B inside the bundle",    { "Glimmerlath.vst3/Contents/Resources/Glimmerlath.so", "maker/Quillmoor/Glimmerlath/Glimmerlath.so" },
+                                    "maker/Quillmoor", "Glimmerlath.vst3/Contents/Resources" },
+        { "C below the VST Path",   { "maker/Quillmoor/Glimmerlath/Glimmerlath.so" },
+                                    "maker/Quillmoor/Effects/Old", "maker/Quillmoor/Glimmerlath" },
+        { "nowhere",                { "maker/Elsewhere/Glimmerlath/Glimmerlath.so" },
+                                    "maker/Elsewhere/x", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const Installation installation;
+
+        for (const auto* path : c.engines)
+            installation.placeEngine (path);
+
+        if (c.vstPath != nullptr)
+            writeVstPath (installation.getFolder().getChildFile (c.vstPath).getFullPathName());
+        else
+            removeVstPath();
+
+        probe().clear();
+        auto plugin = installation.load();
+        ASSERT_NE (plugin, nullptr);
+
+        if (c.loadedFrom == nullptr)
+        {
+            EXPECT_TRUE (probe().events (engine::EngineEventKind::libraryLoaded).empty());
+            continue;
+        }
+
+        EXPECT_EQ (lastEngineFolder(), installation.getFolder().getChildFile (c.loadedFrom).getFullPathName());
+        ASSERT_EQ (probe().liveEffects().size(), 1u);
+        EXPECT_EQ (probe().liveEffects()[0]->resvd1, 1) << "wrapper code";
+
+        // Only engine files of the one folder were ever loaded.
+        for (const auto& load : probe().events (engine::EngineEventKind::libraryLoaded))
+            EXPECT_EQ (juce::String (load.text), lastEngineFolder());
+    }
+}
+
+TEST (Vst3Hosting, WithoutEngineTheModulePassesAudioThrough)
+{
+    const Installation installation;
+    removeVstPath();
+    auto plugin = installation.load (128);
+    ASSERT_NE (plugin, nullptr);
+
+    for (auto* parameter : plugin->getParameters())
+        EXPECT_TRUE (isWrapperParameter (parameter->getName (256))) << parameter->getName (256);
+
+    const auto input = makeSignal (1024);
+    auto output = input;
+    glimmerlath::tools::processInBlocks (*plugin, output, 128);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i)) << ch << ":" << i;
+}
+
+TEST (Vst3Hosting, AudioMidiAndTransportReachTheEngine)
+{
+    const Installation installation;
+    installation.placeEngine ("Glimmerlath.so");
+    auto plugin = installation.load (128);
+    ASSERT_NE (plugin, nullptr);
+
+    auto* gain = findParameter (*plugin, "Gain");
+    ASSERT_NE (gain, nullptr);
+    EXPECT_EQ (findParameter (*plugin, "internal_1") != nullptr, true);
+    gain->setValueNotifyingHost (0.75f);     // +12 dB
+
+    HostPlayHead host;
+    juce::AudioPlayHead::PositionInfo position;
+    position.setBpm (133.0);
+    position.setTimeSignature (juce::AudioPlayHead::TimeSignature { 3, 4 });
+    position.setPpqPosition (5.5);
+    position.setIsPlaying (true);
+    host.position = position;
+    plugin->setPlayHead (&host);
+
+    const auto input = makeSignal (128);
+    auto buffer = input;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 90), 17);
+
+    probe().clear();
+    plugin->processBlock (buffer, midi);
+
+    const auto expectedGain = (float) engine::gainForValue (0.75);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_NEAR (buffer.getSample (ch, i), expectedGain * input.getSample (ch, i), 1.0e-5f) << ch << ":" << i;
+
+    const auto midiIn = probe().events (engine::EngineEventKind::midiIn);
+    ASSERT_EQ (midiIn.size(), 1u);
+    EXPECT_EQ (midiIn[0].index, 17);
+    ASSERT_GE (midiIn[0].data.size(), 3u);
+    EXPECT_EQ (midiIn[0].data[0], 0x91);
+    EXPECT_EQ (midiIn[0].data[1], 64);
+    EXPECT_EQ (midiIn[0].data[2], 90);
+
+    const auto times = probe().hostCalls (0x7 /* audioMasterGetTime */);
+    ASSERT_FALSE (times.empty());
+    const auto time = times.back().timeInfo();
+    ASSERT_TRUE (time.has_value());
+    EXPECT_EQ (time->tempo, 133.0);
+    EXPECT_EQ (time->timeSigNumerator, 3);
+    EXPECT_EQ (time->timeSigDenominator, 4);
+    EXPECT_EQ (time->ppqPos, 5.5);
+    EXPECT_NE (time->flags & 0x2 /* kVstTransportPlaying */, 0);
+
+    plugin->setPlayHead (nullptr);
+}
+
+TEST (Vst3Hosting, OtherBusLayoutsAreRefused)
+{
+    const Installation installation;
+    auto plugin = installation.load();
+    ASSERT_NE (plugin, nullptr);
+
+    juce::AudioProcessor::BusesLayout monoIn;
+    monoIn.inputBuses.add (juce::AudioChannelSet::mono());
+    monoIn.outputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_FALSE (plugin->setBusesLayout (monoIn));
+    EXPECT_EQ (plugin->getChannelLayoutOfBus (true, 0), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (plugin->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+}
+
+TEST (Vst3Hosting, ThirdPartyVst2PlugInServesAsTheEngine)
+{
+    // A Debian-packaged VST2 effect without an editor, so no display is needed.
+    const juce::File thirdParty ("/usr/lib/vst/MaBitcrush-vst.so");
+    ASSERT_TRUE (thirdParty.existsAsFile()) << "install dpf-plugins-vst";
+
+    const Installation installation;
+    installation.placeEngine ("Glimmerlath.so", thirdParty);
+    auto plugin = installation.load (256);
+    ASSERT_NE (plugin, nullptr);
+
+    juce::StringArray engineParameters;
+    for (auto* parameter : plugin->getParameters())
+        if (! isWrapperParameter (parameter->getName (256)))
+            engineParameters.add (parameter->getName (256));
+
+    EXPECT_EQ (engineParameters, juce::StringArray { "resolution" });
+
+    // Crushed to a few bits, the signal is no longer what went in.
+    const auto input = makeSignal (2048);
+    auto output = input;
+    glimmerlath::tools::processInBlocks (*plugin, output, 256);
+
+    double difference = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            difference += std::abs (output.getSample (ch, i) - input.getSample (ch, i));
+
+    EXPECT_GT (difference, 1.0);
+    EXPECT_GT (output.getMagnitude (0, 0, output.getNumSamples()), 0.0f);
+}
