@@ -245,6 +245,39 @@ TEST_F (Lifecycle, NothingReachesTheEffectOnceItIsClosed)
     EXPECT_EQ (dispatches.back().opcode, vst2::effClose);
 }
 
+TEST_F (Lifecycle, WhatTheEffectAsksForWhileClosingIsDropped)
+{
+    struct ChangeCounter : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override   { ++changes; }
+        std::atomic<int> changes { 0 };
+    };
+
+    ChangeCounter counter;
+    auto created = create (engineFile());
+    ASSERT_NE (created.instance, nullptr);
+    auto* effect = effectOf (*created.instance);
+    created.instance->addListener (&counter);
+
+    for (const auto opcode : { vst2::audioMasterUpdateDisplay, vst2::audioMasterNeedIdle })
+    {
+        engine::EngineAction action;
+        action.kind = engine::ActionKind::hostCall;
+        action.trigger = engine::ActionTrigger::nextDispatch;
+        action.triggerOpcode = vst2::effClose;
+        action.opcode = opcode;
+        probe().perform (effect, action);
+    }
+
+    runOnWorkerWhilePumping ([&] { created.instance.reset(); });
+    pump (150);
+
+    EXPECT_EQ (probe().hostCalls (vst2::audioMasterNeedIdle, effect).size(), 1u);
+    EXPECT_EQ (counter.changes, 0);
+    EXPECT_TRUE (probe().dispatches (vst2::effIdle).empty());
+}
+
 //==============================================================================
 class LifecycleDeathTest : public HostTest {};
 

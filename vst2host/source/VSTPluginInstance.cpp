@@ -179,12 +179,6 @@ VSTPluginInstance::~VSTPluginInstance()
 
 void VSTPluginInstance::closeEffect()
 {
-    // Nothing of this instance may run on the message thread once the effect
-    // is closed, also when the rest of the destructor runs on another thread.
-    stopTimer();
-    cancelPendingUpdate();
-    editorResizeRequest.cancelPendingUpdate();
-
     if (effect != nullptr && effect->magic == kEffectMagic)
     {
         platform::resetFloatingPointState();
@@ -198,6 +192,13 @@ void VSTPluginInstance::closeEffect()
             // An effect that throws while closing is closed as far as it goes.
         }
     }
+
+    // Nothing of this instance may run on the message thread once the effect
+    // is closed (also what the effect asked for while closing), even when the
+    // rest of the destructor runs on another thread.
+    stopTimer();
+    cancelPendingUpdate();
+    editorResizeRequest.cancelPendingUpdate();
 
     // The record belongs to the library, so it is forgotten before the library may go.
     effect = nullptr;
