@@ -8,11 +8,18 @@ GLIMMERLATH_PACKAGES=(
     dpf-plugins-vst
 )
 
-# Installs whatever of the list is missing; does nothing when all are there.
+# The Windows cross build and its test run under Wine (tools/windows/).
+GLIMMERLATH_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
+    wine64 wine
+    googletest dpkg-dev xz-utils
+)
+
+# Installs whatever of the lists is missing; does nothing when all are there.
 install_missing_packages()
 {
     local missing=()
-    for package in "${GLIMMERLATH_PACKAGES[@]}"; do
+    for package in "${GLIMMERLATH_PACKAGES[@]}" "${GLIMMERLATH_WINDOWS_PACKAGES[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0

@@ -1,0 +1,51 @@
+# The Windows cross build (MinGW-w64, tests under Wine): included by the top-level
+# CMakeLists.txt after the JUCE libraries are defined, only when WIN32.
+
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    message(WARNING "No cross-compiling emulator: configure with cmake/toolchains/x86_64-w64-mingw32.cmake to run the tests under Wine.")
+endif()
+
+# Resource scripts: version blocks and the test libraries' resources.
+enable_language(RC)
+
+# Folders that do not build for Windows yet (the top-level CMakeLists.txt
+# skips them), and the test areas that do (tests/CMakeLists.txt adds only these):
+#   engine:  its editor is an Xlib window; the test areas that load the engine
+#            (engine, vst2host, adapter, ...) wait for a Windows engine DLL.
+#   modules: the Windows module bundles are not built yet.
+#   bench:   benchmarks run on the Linux build only.
+set(GLIMMERLATH_WINDOWS_SKIPPED_FOLDERS engine modules bench)
+set(GLIMMERLATH_WINDOWS_TEST_AREAS platform midi vstxml windows)
+
+# libjpeg-turbo and libpng, built once per build tree from Debian's source
+# packages; zlib comes from the MinGW sysroot.
+set(GLIMMERLATH_IMAGE_LIBS_DIR "${CMAKE_BINARY_DIR}/image-libs" CACHE PATH
+    "Static MinGW builds of libjpeg and libpng (made by tools/windows/build-image-libs.sh)")
+
+execute_process(
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tools/windows/build-image-libs.sh" "${GLIMMERLATH_IMAGE_LIBS_DIR}"
+    RESULT_VARIABLE image_libs_result)
+
+if(NOT image_libs_result EQUAL 0)
+    message(FATAL_ERROR "Building the MinGW image libraries failed (see ${GLIMMERLATH_IMAGE_LIBS_DIR}/work).")
+endif()
+
+foreach(juce_library glimmerlath_juce glimmerlath_juce_host)
+    target_include_directories(${juce_library} SYSTEM PRIVATE "${GLIMMERLATH_IMAGE_LIBS_DIR}/include")
+    target_link_directories(${juce_library} PUBLIC "${GLIMMERLATH_IMAGE_LIBS_DIR}/lib")
+endforeach()
+
+# GoogleTest from Debian's sources, built with the cross compiler, under the
+# target names that find_package(GTest) gives on Linux (newer sources make
+# some of them themselves).
+if(GLIMMERLATH_BUILD_TESTS)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+
+    foreach(gtest_target gtest gtest_main gmock gmock_main)
+        if(NOT TARGET GTest::${gtest_target})
+            add_library(GTest::${gtest_target} ALIAS ${gtest_target})
+        endif()
+    endforeach()
+endif()

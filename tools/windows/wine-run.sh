@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a private, headless prefix:
+#   wine-run.sh PREFIX PROGRAM [ARGS...]   run PROGRAM in PREFIX
+#   wine-run.sh PREFIX                     only make sure PREFIX exists
+# The prefix is created once, under a lock, so parallel test runs never race
+# to create it. The program's exit code is passed through.
+set -uo pipefail
+
+prefix="$(realpath -m "${1:?usage: wine-run.sh PREFIX [PROGRAM ARGS...]}")"
+shift
+
+export WINEPREFIX="$prefix"
+export WINEDEBUG="${GLIMMERLATH_WINEDEBUG:--all}"
+export WINEARCH=win64
+
+wine="$(command -v wine || true)"
+[ -n "$wine" ] || { echo "wine-run.sh: wine is not installed" >&2; exit 127; }
+
+ready="$prefix/.glimmerlath-ready"
+
+if [ ! -e "$ready" ]; then
+    mkdir -p "$(dirname "$prefix")"
+    exec 9>"$prefix.lock"
+    flock 9
+    if [ ! -e "$ready" ]; then
+        rm -rf "$prefix"
+        # No Mono or Gecko installers, no desktop menu entries.
+        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" "$wine" wineboot --init </dev/null >/dev/null 2>&1
+        wineserver -w
+        touch "$ready"
+    fi
+    exec 9>&-
+fi
+
+[ $# -gt 0 ] || exit 0
+
+# Wine's own service processes, started by the first program, inherit its
+# output and outlive it; a caller that reads to the end of the output (ctest,
+# execute_process) would wait for them. So the program writes to files that
+# are copied out once it has ended.
+output="$(mktemp)"
+errors="$(mktemp)"
+pid=""
+
+finish()
+{
+    cat "$output"
+    cat "$errors" >&2
+    rm -f "$output" "$errors"
+}
+
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; finish; exit 143' TERM INT
+
+"$wine" "$@" </dev/null >"$output" 2>"$errors" &
+pid=$!
+wait "$pid"
+status=$?
+pid=""
+finish
+exit $status
