@@ -2,6 +2,7 @@
 #include <vst2host/VSTPluginInstance.h>
 
 #include <platform/CurrentDirectory.h>
+#include <platform/EngineLocation.h>
 #include <platform/FileAttributes.h>
 
 namespace platform = glimmerlath::platform;
@@ -21,7 +22,7 @@ bool VSTPluginFormat::fileMightContainThisPluginType (const juce::String& fileOr
         return false;
 
     const auto attributes = platform::getFileAttributes (fileFromPath (fileOrIdentifier));
-    return attributes.exists && ! attributes.isDirectory && fileOrIdentifier.endsWithIgnoreCase (".so");
+    return attributes.exists && ! attributes.isDirectory && fileOrIdentifier.endsWithIgnoreCase (platform::getLibraryExtension());
 }
 
 void VSTPluginFormat::createPluginInstance (const juce::PluginDescription& description,

@@ -16,7 +16,7 @@ public:
     void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>& results,
                               const juce::String& fileOrIdentifier) override;
 
-    /** An existing file (not a folder) whose name ends in ".so", letter case ignored. */
+    /** An existing file (not a folder) with the platform's library extension, letter case ignored. */
     bool fileMightContainThisPluginType (const juce::String& fileOrIdentifier) override;
 
     juce::String getNameOfPluginFromIdentifier (const juce::String& fileOrIdentifier) override;
