@@ -4,6 +4,7 @@
 
 #include "InstanceTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -77,7 +78,7 @@ TEST_P (ProductName, IsTheProductStringOrTheLibraryName)
     {
         ++asked;
         EXPECT_TRUE (std::all_of (static_cast<uint8_t*> (ptr), static_cast<uint8_t*> (ptr) + 512, [] (uint8_t b) { return b == 0; }));
-        std::memcpy (ptr, c.bytes.data(), c.bytes.size());
+        std::copy (c.bytes.begin(), c.bytes.end(), static_cast<uint8_t*> (ptr));
         return c.answer;
     });
 

@@ -6,8 +6,9 @@
 
 #include "HostTestSupport.h"
 
+#include <cstdio>
+#include <functional>
 #include <map>
-#include <optional>
 
 namespace instancetest
 {

@@ -4,9 +4,11 @@
 
 #include "InstanceTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <future>
 #include <limits>
+#include <stdexcept>
 
 using namespace hosttest;
 using namespace instancetest;
