@@ -29,6 +29,9 @@ TEST (FloatingPoint, ClearDropsStatusAndResetRestoresRounding)
     volatile double zero = 0.0;
     volatile double r = 1.0 / zero;
     (void) r;
+    volatile long double x87Zero = 0.0L;        // x87 flags as well as SSE ones
+    volatile long double x87Result = 1.0L / x87Zero;
+    (void) x87Result;
     ASSERT_NE (std::fetestexcept (FE_DIVBYZERO), 0);
     clearFloatingPointStatus();
     EXPECT_EQ (std::fetestexcept (FE_ALL_EXCEPT), 0);
