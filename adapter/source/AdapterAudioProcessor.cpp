@@ -149,7 +149,7 @@ void AdapterAudioProcessor::buildParameterNames()
         }
         else
         {
-            parameterNames.add (isParameterVisible (i) ? engineInstance->getParameterName (i)
+            parameterNames.add (isParameterVisible (i) ? getEngineParameterName (i)
                                                        : "internal_" + juce::String (i));
         }
     }
@@ -160,7 +160,7 @@ bool AdapterAudioProcessor::isParameterVisible (int index) const
     if (engineInstance == nullptr)
         return false;
 
-    const auto name = engineInstance->getParameterName (index);
+    const auto name = getEngineParameterName (index);
 
     if (name.isEmpty() || name[0] == '-')
         return false;

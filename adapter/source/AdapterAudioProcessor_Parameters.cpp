@@ -9,9 +9,23 @@ namespace
     constexpr int switchChanges = 2;
     constexpr int switchSteps = 2;
     constexpr int continuousSteps = 2048;
+    constexpr int engineNameLength = 1024;
 }
 
 //==============================================================================
+// The engine instance's parameters are reached through its parameter objects,
+// as its own index-based operations do.
+juce::AudioProcessorParameter* AdapterAudioProcessor::getEngineParameter (int index) const
+{
+    return engineInstance != nullptr ? engineInstance->getParameters()[index] : nullptr;
+}
+
+juce::String AdapterAudioProcessor::getEngineParameterName (int index) const
+{
+    auto* parameter = getEngineParameter (index);
+    return parameter != nullptr ? parameter->getName (engineNameLength) : juce::String();
+}
+
 int AdapterAudioProcessor::getNumParameters()
 {
     return engineInstance != nullptr ? numEngineParams : 0;
@@ -37,7 +51,11 @@ juce::String AdapterAudioProcessor::getParameterID (int index)
 
 float AdapterAudioProcessor::getParameter (int index)
 {
-    return engineInstance != nullptr ? engineInstance->getParameter (index) : 0.0f;
+    if (engineInstance == nullptr)
+        return 0.0f;
+
+    auto* parameter = getEngineParameter (index);
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
 }
 
 void AdapterAudioProcessor::setParameter (int index, float newValue)
@@ -45,31 +63,34 @@ void AdapterAudioProcessor::setParameter (int index, float newValue)
     if (engineInstance == nullptr || (isAAX && suppressSetParameter))
         return;
 
-    engineInstance->setParameter (index, newValue);
+    if (auto* parameter = getEngineParameter (index))
+        parameter->setValue (newValue);
 }
 
 const juce::String AdapterAudioProcessor::getParameterText (int index)
 {
-    return engineInstance != nullptr ? engineInstance->getParameterText (index) : juce::String();
+    auto* parameter = getEngineParameter (index);
+    return parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String();
 }
 
 juce::String AdapterAudioProcessor::getParameterText (int index, int maximumStringLength)
 {
-    if (engineInstance == nullptr)
-        return {};
-
-    return engineInstance->getParameterText (index).substring (0, juce::jmax (0, maximumStringLength));
+    return getParameterText (index).substring (0, juce::jmax (0, maximumStringLength));
 }
 
 float AdapterAudioProcessor::getParameterDefaultValue (int index)
 {
-    return engineInstance != nullptr ? engineInstance->getParameterDefaultValue (index) : 0.5f;
+    if (engineInstance == nullptr)
+        return 0.5f;
+
+    auto* parameter = getEngineParameter (index);
+    return parameter != nullptr ? parameter->getDefaultValue() : 0.0f;
 }
 
 juce::String AdapterAudioProcessor::getParameterLabel (int index) const
 {
     // The engine's parameter name stands in for its label.
-    return engineInstance != nullptr ? engineInstance->getParameterName (index) : juce::String();
+    return getEngineParameterName (index);
 }
 
 int AdapterAudioProcessor::getParameterNumSteps (int index)
@@ -85,7 +106,11 @@ bool AdapterAudioProcessor::isParameterDiscrete (int index) const
 
 bool AdapterAudioProcessor::isParameterAutomatable (int index) const
 {
-    return isParameterVisible (index) && engineInstance->isParameterAutomatable (index);
+    if (! isParameterVisible (index))
+        return false;
+
+    auto* parameter = getEngineParameter (index);
+    return parameter == nullptr || parameter->isAutomatable();
 }
 
 bool AdapterAudioProcessor::isParameterOrientationInverted (int) const   { return false; }
@@ -96,14 +121,19 @@ int AdapterAudioProcessor::countParameterTextChanges (int index)
     if (engineInstance == nullptr)
         return 0;
 
-    const auto saved = engineInstance->getParameter (index);
+    auto* parameter = getEngineParameter (index);
+
+    if (parameter == nullptr)
+        return 0;
+
+    const auto saved = parameter->getValue();
     juce::String previous;
     int count = 0;
 
     for (int step = 0; step < probeSteps; ++step)
     {
-        engineInstance->setParameter (index, (float) step * probeStep);
-        const auto text = engineInstance->getParameterText (index);
+        parameter->setValue ((float) step * probeStep);
+        const auto text = parameter->getCurrentValueAsText();
 
         if (text != previous)
         {
@@ -112,7 +142,7 @@ int AdapterAudioProcessor::countParameterTextChanges (int index)
         }
     }
 
-    engineInstance->setParameter (index, saved);
+    parameter->setValue (saved);
     return count;
 }
 
@@ -127,14 +157,17 @@ void AdapterAudioProcessor::audioProcessorChanged (juce::AudioProcessor*, const 
     updateHostDisplay (details);
 }
 
+// JUCE's gesture calls ignore an index out of range too, but assert on it first.
 void AdapterAudioProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
 {
-    beginParameterChangeGesture (parameterIndex);
+    if (juce::isPositiveAndBelow (parameterIndex, getNumParameters()))
+        beginParameterChangeGesture (parameterIndex);
 }
 
 void AdapterAudioProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
-    endParameterChangeGesture (parameterIndex);
+    if (juce::isPositiveAndBelow (parameterIndex, getNumParameters()))
+        endParameterChangeGesture (parameterIndex);
 }
 
 //==============================================================================

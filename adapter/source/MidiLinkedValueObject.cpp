@@ -3,39 +3,36 @@
 namespace juce
 {
 
-namespace
+// A double held atomically: written by one thread (the audio thread), read on any other.
+class MidiLinkedValueObject::AtomicDoubleSource  : public Value::ValueSource
 {
-    // A double held atomically: written on one thread, read on another.
-    class AtomicDoubleSource  : public Value::ValueSource
+public:
+    var getValue() const override       { return value.load (std::memory_order_relaxed); }
+    void setValue (const var& newValue) override    { setNumber (static_cast<double> (newValue)); }
+
+    void setNumber (double newNumber)
     {
-    public:
-        var getValue() const override       { return value.load (std::memory_order_relaxed); }
-
-        // One writing thread (the audio thread); readers may be on any other.
-        void setValue (const var& newValue) override
+        if (value.load (std::memory_order_relaxed) != newNumber)
         {
-            const auto newNumber = static_cast<double> (newValue);
-
-            if (value.load (std::memory_order_relaxed) != newNumber)
-            {
-                value.store (newNumber, std::memory_order_relaxed);
-                sendChangeMessage (false);
-            }
+            value.store (newNumber, std::memory_order_relaxed);
+            sendChangeMessage (false);
         }
+    }
 
-    private:
-        std::atomic<double> value { 0.0 };
-    };
-}
+private:
+    std::atomic<double> value { 0.0 };
+};
 
 MidiLinkedValueObject::MidiLinkedValueObject()
-    : value (new AtomicDoubleSource())
+    : source (new AtomicDoubleSource()),
+      value (source)
 {
 }
 
 void MidiLinkedValueObject::setLinkedValue (const var& newValue)
 {
-    value.setValue (static_cast<double> (newValue));
+    // Straight to the source: the same change as Value::setValue, without its detour.
+    source->setNumber (static_cast<double> (newValue));
 }
 
 } // namespace juce

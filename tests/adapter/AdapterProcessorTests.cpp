@@ -182,6 +182,29 @@ TEST (AdapterWithoutEngine, MonoInputStaysMonoAndShortBuffersAreNotOverread)
     EXPECT_TRUE (channelEquals (singleBuffer, 0, single, 0));
 }
 
+TEST (AdapterWithoutEngine, IdentityAnswersAndDeletionThroughEveryBase)
+{
+    removeSettings();
+    auto adapter = makeAdapter (Processor::wrapperType_AAX);
+    EXPECT_EQ (adapter->getName(), "Glimmerlath");
+    EXPECT_EQ (adapter->getAlternateDisplayNames(), juce::StringArray { "Glimmerlath" });
+
+    using Set = juce::AudioChannelSet;
+    const std::pair<Set, Set> layouts[] = { { Set::mono(), Set::mono() }, { Set::stereo(), Set::stereo() },
+                                            { Set::disabled(), Set::stereo() }, { Set::create5point1(), Set::mono() } };
+
+    for (const auto& [in, out] : layouts)
+    {
+        EXPECT_EQ (adapter->getAAXPluginIDForMainBusConfig (in, out, false), 0x544E7374);   // 'TNst'
+        EXPECT_EQ (adapter->getAAXPluginIDForMainBusConfig (in, out, true),  0x544E6173);   // 'TNas'
+    }
+
+    // Each base's destructor frees the whole object (checked by the sanitizer build).
+    std::unique_ptr<juce::AudioProcessor> asProcessor (makeAdapter().release());
+    std::unique_ptr<juce::AudioProcessorListener> asListener (makeAdapter().release());
+    std::unique_ptr<juce::ChangeBroadcaster> asBroadcaster (makeAdapter().release());
+}
+
 //==============================================================================
 TEST (AdapterConstruction, LoadsTheEngineFromTheMakerFolderWithItsDescription)
 {

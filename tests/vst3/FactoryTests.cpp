@@ -21,13 +21,10 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 using namespace Steinberg;
 
 // The compatibility interface as the VST3 SDK publishes it: FUnknown's three
-// operations, then getCompatibilityJSON. Outside an anonymous namespace, so the
-// compiler cannot conclude that nothing implements it.
-class CompatibilityInterface : public FUnknown
-{
-public:
-    virtual tresult PLUGIN_API getCompatibilityJSON (IBStream* stream) = 0;
-};
+// operations, then getCompatibilityJSON in slot 3, called through the raw slot
+// table (the object's own type is the module's, not one this program knows).
+using GetCompatibilityJsonSlot = tresult (PLUGIN_API*) (FUnknown* self, IBStream* stream);
+constexpr int getCompatibilityJsonSlot = 3;
 
 namespace
 {
@@ -212,7 +209,7 @@ TEST (Vst3Factory, CompatibilityClassIsAFullComponentWithTheExactJson)
     PClassInfo info;
     ASSERT_EQ (module.factory->getClassInfo (1, &info), kResultOk);
 
-    CompatibilityInterface* compatibility = nullptr;
+    FUnknown* compatibility = nullptr;
     ASSERT_EQ (module.factory->createInstance (info.cid, compatibilityInterfaceId, (void**) &compatibility), kResultOk);
     ASSERT_NE (compatibility, nullptr);
 
@@ -220,7 +217,8 @@ TEST (Vst3Factory, CompatibilityClassIsAFullComponentWithTheExactJson)
     EXPECT_EQ (probe.liveEffects().size(), 1u);
 
     StringStream stream;
-    ASSERT_EQ (compatibility->getCompatibilityJSON (&stream), kResultOk);
+    auto** slots = *reinterpret_cast<void***> (compatibility);
+    ASSERT_EQ (reinterpret_cast<GetCompatibilityJsonSlot> (slots[getCompatibilityJsonSlot]) (compatibility, &stream), kResultOk);
     EXPECT_EQ (stream.text,
                "[ { \"New\": \"ABCDEF019182FAEB515A4C57564B544E\", "
                "\"Old\": [ \"565354564B544E676C696D6D65726C61\", ], } ]");

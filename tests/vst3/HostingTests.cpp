@@ -207,6 +207,7 @@ TEST (Vst3Hosting, AudioMidiAndTransportReachTheEngine)
     position.setBpm (133.0);
     position.setTimeSignature (juce::AudioPlayHead::TimeSignature { 3, 4 });
     position.setPpqPosition (5.5);
+    position.setTimeInSamples (88200);
     position.setIsPlaying (true);
     host.position = position;
     plugin->setPlayHead (&host);
@@ -240,6 +241,7 @@ TEST (Vst3Hosting, AudioMidiAndTransportReachTheEngine)
     EXPECT_EQ (time->timeSigNumerator, 3);
     EXPECT_EQ (time->timeSigDenominator, 4);
     EXPECT_EQ (time->ppqPos, 5.5);
+    EXPECT_EQ (time->samplePos, 88200.0);
     EXPECT_NE (time->flags & 0x2 /* kVstTransportPlaying */, 0);
 
     plugin->setPlayHead (nullptr);
@@ -250,6 +252,7 @@ TEST (Vst3Hosting, OtherBusLayoutsAreRefused)
     const Installation installation;
     auto plugin = installation.load();
     ASSERT_NE (plugin, nullptr);
+    plugin->releaseResources();     // hosts change layouts only while the plug-in is inactive
 
     juce::AudioProcessor::BusesLayout monoIn;
     monoIn.inputBuses.add (juce::AudioChannelSet::mono());

@@ -117,10 +117,15 @@ int main (int argc, char* argv[])
 
     if (input != juce::File())
     {
-        ProgressLine progressLine (getLengthInSeconds (input) > longFileSeconds);
+        auto rendered = false;
 
-        if (! glimmerlath::tools::renderFile (*plugin, input, output, blockSize,
-                                              [&] (double fraction) { progressLine.update (fraction); }, error))
+        {
+            ProgressLine progressLine (getLengthInSeconds (input) > longFileSeconds);
+            rendered = glimmerlath::tools::renderFile (*plugin, input, output, blockSize,
+                                                       [&] (double fraction) { progressLine.update (fraction); }, error);
+        }
+
+        if (! rendered)
         {
             std::cerr << error << "\n";
             return 1;

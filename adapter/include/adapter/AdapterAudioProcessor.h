@@ -132,6 +132,9 @@ private:
     juce::pointer_sized_int callEngineDispatcher (int opcode, int index, juce::pointer_sized_int value,
                                                   void* ptr, float opt) const noexcept;
 
+    juce::AudioProcessorParameter* getEngineParameter (int index) const;
+    juce::String getEngineParameterName (int index) const;
+
     void loadEngine();
     void buildParameterNames();
     int countParameterTextChanges (int index);

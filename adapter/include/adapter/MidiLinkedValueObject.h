@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <atomic>
+
 namespace juce
 {
 
@@ -23,7 +25,6 @@ public:
     void setLinkedValue (const var& newValue);
 
     var getValue() const                                { return value.getValue(); }
-    Value& getValueObject() noexcept                    { return value; }
 
     void addListener (Value::Listener* listener)        { value.addListener (listener); }
     void removeListener (Value::Listener* listener)     { value.removeListener (listener); }
@@ -32,6 +33,9 @@ public:
     String learnerName;
 
 private:
+    class AtomicDoubleSource;
+
+    AtomicDoubleSource* source;     // owned by value
     Value value;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiLinkedValueObject)
