@@ -7,3 +7,7 @@ source tools/packages.sh
 install_missing_packages
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
+
+# Shows the built module at work: the command-line VST3 host loads it (with the
+# stand-in engine inside the bundle) and lists its parameters and programs.
+build/tools/glimmerlath-vst3host build/modules/Glimmerlath.vst3
