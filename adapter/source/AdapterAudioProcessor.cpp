@@ -77,13 +77,13 @@ void AdapterAudioProcessor::loadEngine()
 {
     // The wrappers set the processor's own rate and block size only after
     // construction; the engine is never told a rate or block size of 0.
-    const auto sampleRate = getSampleRate() > 0.0 ? getSampleRate() : fallbackSampleRate;
-    const auto blockSize = getBlockSize() > 0 ? getBlockSize() : fallbackBlockSize;
+    const auto engineRate = getSampleRate() > 0.0 ? getSampleRate() : fallbackSampleRate;
+    const auto engineBlockSize = getBlockSize() > 0 ? getBlockSize() : fallbackBlockSize;
 
     for (const auto& candidate : { siblingEnginePath, bundleEnginePath, makerFolderEnginePath })
     {
         engineDescription.fileOrIdentifier = candidate;
-        engineInstance = formatManager.createPluginInstance (engineDescription, sampleRate, blockSize, engineLoadError);
+        engineInstance = formatManager.createPluginInstance (engineDescription, engineRate, engineBlockSize, engineLoadError);
 
         if (engineLoadError.isEmpty() && engineInstance != nullptr)
             break;
@@ -94,8 +94,8 @@ void AdapterAudioProcessor::loadEngine()
     if (engineInstance == nullptr)
         return;
 
-    engineInstance->prepareToPlay (sampleRate, blockSize);
-    engineInstance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    engineInstance->prepareToPlay (engineRate, engineBlockSize);
+    engineInstance->setPlayConfigDetails (2, 2, engineRate, engineBlockSize);
 
     engineInstance->setPlayHead (customPlayHead.get());
     engineInstance->addListener (this);

@@ -151,7 +151,8 @@ public:
 
         if (index == compatibilityIndex)
         {
-            std::memcpy (info, &compatibilityInfo, sizeof (PClassInfo));
+            // PClassInfo2 begins with the fields of PClassInfo, in the same layout.
+            std::memcpy (static_cast<void*> (info), &compatibilityInfo, sizeof (PClassInfo));
             return kResultOk;
         }
 
