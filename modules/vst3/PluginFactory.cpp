@@ -197,20 +197,19 @@ public:
         if (cid == nullptr || instanceIid == nullptr)
             return kInvalidArgument;
 
-        if (! sameId (cid, compatibilityClassId))
-            return juceFactory->createInstance (cid, instanceIid, obj);
+        // Nothing thrown while a component is made may reach the host.
+        try
+        {
+            if (! sameId (cid, compatibilityClassId))
+                return juceFactory->createInstance (cid, instanceIid, obj);
 
-        void* component = nullptr;
-
-        if (juceFactory->createInstance (reinterpret_cast<const char*> (componentClassId),
-                                         Vst::IComponent::iid, &component) != kResultOk
-            || component == nullptr)
-            return kNoInterface;
-
-        auto* compatibility = new CompatibilityComponent (static_cast<Vst::IComponent*> (component), componentClassId);
-        const auto result = compatibility->queryInterface (reinterpret_cast<const char*> (instanceIid), obj);
-        compatibility->release();
-        return result;
+            return createCompatibilityInstance (instanceIid, obj);
+        }
+        catch (...)
+        {
+            *obj = nullptr;
+            return kInternalError;
+        }
     }
 
     tresult PLUGIN_API setHostContext (FUnknown* context) override
@@ -251,6 +250,33 @@ public:
     static PluginFactory* instance;
 
 private:
+    tresult createCompatibilityInstance (FIDString instanceIid, void** obj)
+    {
+        void* component = nullptr;
+
+        if (juceFactory->createInstance (reinterpret_cast<const char*> (componentClassId),
+                                         Vst::IComponent::iid, &component) != kResultOk
+            || component == nullptr)
+            return kNoInterface;
+
+        auto* componentObject = static_cast<Vst::IComponent*> (component);
+        CompatibilityComponent* compatibility = nullptr;
+
+        try
+        {
+            compatibility = new CompatibilityComponent (componentObject, componentClassId);
+        }
+        catch (...)
+        {
+            componentObject->release();
+            throw;
+        }
+
+        const auto result = compatibility->queryInterface (reinterpret_cast<const char*> (instanceIid), obj);
+        compatibility->release();
+        return result;
+    }
+
     static constexpr int32 componentIndex = 0;
     static constexpr int32 compatibilityIndex = 1;
     static constexpr int32 numClasses = 3;
@@ -290,6 +316,15 @@ extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
     if (found != kResultOk || juceFactory3 == nullptr)
         return nullptr;
 
-    PluginFactory::instance = new PluginFactory (juceFactory3);
+    try
+    {
+        PluginFactory::instance = new PluginFactory (juceFactory3);
+    }
+    catch (...)
+    {
+        juceFactory3->release();
+        return nullptr;
+    }
+
     return PluginFactory::instance;
 }
