@@ -316,6 +316,15 @@ namespace
         return resultOf<int32_t> (object, 17);
     }
 
+    // Effect descriptors keep the creation procedures they are given.
+    int32_t addProcedure (Interface* self, void* procedure, uint32_t kind)
+    {
+        auto& object = *self->object;
+        object.host.record (*self, 7, describe (object.host, (const void*) procedure, kind));
+        object.host.procedures[kind] = procedure;
+        return resultOf<int32_t> (object, 7);
+    }
+
     // Controllers keep the packets posted to them.
     int32_t postPacket (Interface* self, uint32_t port, const void* data, uint32_t size)
     {
@@ -361,7 +370,7 @@ namespace
 
             case Table::EffectDescriptorV1:
                 return { slot<3, int32_t, P>(), slot<4, int32_t, S>(), slot<5, int32_t, uint32_t>(), slot<6, int32_t>(),
-                         slot<7, int32_t, P, uint32_t>(), slot<8, int32_t, P>(), slot<9, int32_t>(),
+                         custom (7, reinterpret_cast<const void*> (&addProcedure)), slot<8, int32_t, P>(), slot<9, int32_t>(),
                          slot<10, int32_t, uint32_t, S, P>() };
             case Table::EffectDescriptorV2: { auto e = entriesOf (Table::EffectDescriptorV1); e.push_back (slot<11, int32_t>()); return e; }
 

@@ -156,6 +156,7 @@ public:
 
     /** Host-side data of the objects. */
     std::vector<std::vector<uint8_t>> postedPackets;
+    std::map<uint32_t, void*> procedures;        // creation procedures by kind, as effect descriptors received them
     uint32_t nextProcedureID = 100;
 
     // Used by the slot functions.
