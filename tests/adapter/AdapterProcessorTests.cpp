@@ -290,6 +290,31 @@ TEST (AdapterConstruction, WritesTheWrapperTypeCodeOnce)
     }
 }
 
+TEST (AdapterConstruction, EngineThrowingFromTheAdaptersOwnCallsStillLoads)
+{
+    const InstalledEngine installed;
+
+    // The adapter calls the dispatcher itself for the editor rectangle and, under AAX, for names.
+    const struct { int opcode; Processor::WrapperType type; juce::StringArray firstNames; } cases[] =
+    {
+        { vst2::effEditGetRect,  Processor::wrapperType_VST3, { "Gain", "internal_1" } },
+        { vst2::effGetParamName, Processor::wrapperType_AAX,  { "0001 ", "0002 " } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.opcode);
+        probe().setConfigure ([&c] (const std::string&, engine::EngineSettings& settings) { settings.throwOnOpcode = c.opcode; });
+        auto adapter = makeAdapter (c.type);
+        probe().resetConfigure();
+
+        ASSERT_NE (adapter->getEngineInstance(), nullptr);
+        EXPECT_EQ (adapter->getEngineEffect()->resvd1, c.type == Processor::wrapperType_AAX ? 2 : 1);
+        EXPECT_EQ (adapter->getParameterNames()[0], c.firstNames[0]);
+        EXPECT_EQ (adapter->getParameterNames()[1], c.firstNames[1]);
+    }
+}
+
 //==============================================================================
 TEST (AdapterParameters, HostFacingNamesFollowTheWrapperType)
 {
