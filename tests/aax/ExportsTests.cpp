@@ -4,6 +4,7 @@
 #include "AAXTestHost.h"
 
 #include <AAX_Exports.cpp>
+#include <AAX_CEffectParameters.h>
 #include <AAX_ICollection.h>
 #include <AAX_IEffectDescriptor.h>
 
@@ -72,6 +73,20 @@ TEST (Exports, FactoryExportsAnswerNothing)
     IACFUnknown* component = reinterpret_cast<IACFUnknown*> (&component);
     EXPECT_EQ (ACFRegisterComponent (nullptr, nullptr, &component), ACF_OK);
     EXPECT_EQ (component, nullptr);
+}
+
+TEST (Exports, CanUnloadNowCountsLivePluginObjects)
+{
+    const auto before = ACFCanUnloadNow();
+    auto* first = new AAX_CEffectParameters();
+    auto* second = new AAX_CEffectParameters();
+    first->AddRef();
+    second->AddRef();
+    EXPECT_EQ (ACFCanUnloadNow(), before + 2);
+
+    first->Release();
+    second->Release();
+    EXPECT_EQ (ACFCanUnloadNow(), before);
 }
 
 TEST (Exports, StartupKeepsTheFirstHostsServicesUntilShutdown)
