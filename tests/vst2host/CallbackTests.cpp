@@ -242,6 +242,46 @@ TEST_F (Callback, IOChangedReportsANewLatencyOnce)
     EXPECT_TRUE (changes[0].details.latencyChanged);
 }
 
+TEST_F (Callback, EventsTheEffectSendsFromAnyThreadReachTheNextBlock)
+{
+    const auto send = [this] (std::vector<uint8_t> bytes, int deltaFrames)
+    {
+        engine::EngineAction action;
+        action.kind = engine::ActionKind::sendMidi;
+        action.index = deltaFrames;
+        action.data = bytes.data();
+        action.dataSize = (int64_t) bytes.size();
+        return probe().perform (effect, action);
+    };
+
+    instance->prepareToPlay (44100.0, 64);
+
+    EXPECT_EQ (send ({ 0x90, 0x3c, 0x64 }, 5), 1);
+
+    std::thread worker ([&] { send ({ 0xf0, 0x01, 0x02, 0x03, 0xf7 }, 9); });
+    worker.join();
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 0);
+
+    instance->processBlock (buffer, midi);
+
+    std::vector<std::pair<std::vector<uint8_t>, int>> received;
+
+    for (const auto metadata : midi)
+        received.push_back ({ std::vector<uint8_t> (metadata.data, metadata.data + metadata.numBytes), metadata.samplePosition });
+
+    const std::vector<std::pair<std::vector<uint8_t>, int>> expected {
+        { { 0x90, 0x3c, 0x64 }, 5 },
+        { { 0xf0, 0x01, 0x02, 0x03, 0xf7 }, 9 },
+    };
+
+    EXPECT_EQ (received, expected);
+    instance->releaseResources();
+}
+
 //==============================================================================
 TEST_F (Callback, AutomationAndGesturesReachTheListenersOnTheCallingThread)
 {
