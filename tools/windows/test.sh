@@ -58,4 +58,10 @@ if [ -z "${DISPLAY:-}" ]; then
     done
 fi
 
+# One Wine server for the whole run, its services started before the first
+# test: no test pays for their start, and none races a server going down.
+WINEPREFIX="$prefix" wineserver -w || true
+WINEPREFIX="$prefix" wineserver -p </dev/null >/dev/null 2>&1
+tools/windows/wine-run.sh "$prefix" wineboot >/dev/null 2>&1 || true
+
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
