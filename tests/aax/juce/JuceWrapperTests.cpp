@@ -37,6 +37,29 @@ namespace
             result = ACFRegisterPlugin (static_cast<IACFUnknown*> (host.unknown()), &definition);
         }
 
+        /** The run-time services of a stereo instance at 48 kHz. */
+        void offerRunTimeServices()
+        {
+            auto& controller = host.root().offer (ids::controllerV1, Table::ControllerV1, "controller");
+            host.root().offer (ids::controllerV2, Table::ControllerV2, "controller2");
+            host.root().offer (ids::controllerV3, Table::ControllerV3, "controller3");
+            host.root().offer (ids::transportV1, Table::TransportV1, "transport");
+            host.root().offer (ids::automationDelegate, Table::AutomationDelegate, "automation");
+            controller.object->outputs[{ 4, 0 }] = 48000.0;                  // sample rate
+            controller.object->outputs[{ 5, 0 }] = 0x00010002;               // stereo in
+            controller.object->outputs[{ 6, 0 }] = 0x00010002;               // stereo out
+            controller.object->outputs[{ 25, 0 }] = 0;                       // not AudioSuite
+        }
+
+        /** A new object of a registered creation procedure, by its host-visible interface. */
+        void* create (uint32_t kind, const Guid& iid)
+        {
+            void* created = reinterpret_cast<void* (*)()> (host.procedures.at (kind)) ();
+            void* object = nullptr;
+            EXPECT_EQ (callSlot<int32_t> (created, 0, &iid, &object), 0);
+            return object;
+        }
+
         Host host;
         IACFUnknown* definition = nullptr;
         ACFRESULT result = -1;
@@ -97,22 +120,11 @@ TEST (JuceWrapper, TheEffectParametersObjectThroughItsHostTable)
     ASSERT_EQ (registered.result, 0);
     ASSERT_EQ (host.procedures.count (0), 1u);
 
-    auto& controller = host.root().offer (ids::controllerV1, Table::ControllerV1, "controller");
-    host.root().offer (ids::controllerV2, Table::ControllerV2, "controller2");
-    host.root().offer (ids::controllerV3, Table::ControllerV3, "controller3");
-    host.root().offer (ids::transportV1, Table::TransportV1, "transport");
-    host.root().offer (ids::automationDelegate, Table::AutomationDelegate, "automation");
-    controller.object->outputs[{ 4, 0 }] = 48000.0;                  // sample rate
-    controller.object->outputs[{ 5, 0 }] = 0x00010002;               // stereo in
-    controller.object->outputs[{ 6, 0 }] = 0x00010002;               // stereo out
-    controller.object->outputs[{ 25, 0 }] = 0;                       // not AudioSuite
+    registered.offerRunTimeServices();
 
     const auto liveBefore = AAX::liveObjectCount.load();
-    void* created = reinterpret_cast<void* (*)()> (host.procedures[0]) ();
-    ASSERT_NE (created, nullptr);
-
-    void* effect = nullptr;
-    ASSERT_EQ (callSlot<int32_t> (created, 0, &ids::effectParametersV1, &effect), 0);
+    void* effect = registered.create (0, ids::effectParametersV1);
+    ASSERT_NE (effect, nullptr);
     host.clearCalls();
 
     ASSERT_EQ (callSlot<int32_t> (effect, 3, host.unknown()), 0);                       // Initialize
@@ -143,4 +155,48 @@ TEST (JuceWrapper, TheEffectParametersObjectThroughItsHostTable)
     EXPECT_EQ (callSlot<uint32_t> (effect, 2), 0u);                                     // the last reference
     EXPECT_EQ (AAX::liveObjectCount.load(), liveBefore);
     EXPECT_EQ (host.root().references, 0);
+}
+
+TEST (JuceWrapper, TheGUIObjectThroughItsHostTable)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    RegisteredHost registered;
+    auto& host = registered.host;
+    ASSERT_EQ (registered.result, 0);
+    registered.offerRunTimeServices();
+
+    void* effect = registered.create (0, ids::effectParametersV1);
+    ASSERT_EQ (callSlot<int32_t> (effect, 3, host.unknown()), 0);
+    host.root().offerPointer (ids::effectParametersV1, effect);          // what the GUI's host answers
+
+    // A container of a view kind JUCE does not embed into, so no window is made.
+    auto& view = host.makeObject ("view");
+    view.offer (ids::viewContainerV1, Table::ViewContainerV1, "v1");
+    view.offer (ids::unknown, Table::Unknown, "unknown");
+
+    void* gui = registered.create (1, ids::effectGUI);
+    ASSERT_NE (gui, nullptr);
+    ASSERT_EQ (callSlot<int32_t> (gui, 3, host.unknown()), 0);          // Initialize: JUCE makes its editor holder
+
+    float size[2] = { 0.0f, 0.0f };
+    EXPECT_EQ (callSlot<int32_t> (gui, 7, size), 0);                    // GetViewSize: height, then width
+    EXPECT_GT (size[0], 0.0f);
+    EXPECT_GT (size[1], 0.0f);
+    EXPECT_EQ (callSlot<int32_t> (gui, 10, "gain"), 0);                 // ParameterUpdated
+    EXPECT_EQ (callSlot<int32_t> (gui, 12, "gain", uint8_t (1), int32_t (0)), 0);   // highlight of a known parameter
+
+    host.clearCalls();
+    EXPECT_EQ (callSlot<int32_t> (gui, 6, view.pointer (ids::unknown)), 0);
+    EXPECT_EQ (host.callTexts ("view1.v1"), (Texts { "view1.v1.4()" }));        // JUCE asks for the native view: none
+
+    // Closing the view removes JUCE's editor holder: there is no size any more.
+    EXPECT_EQ (callSlot<int32_t> (gui, 6, nullptr), 0);
+    EXPECT_EQ (callSlot<int32_t> (gui, 7, size), -20004);
+    EXPECT_EQ (callSlot<int32_t> (gui, 12, "gain", uint8_t (1), int32_t (0)), -20004);
+
+    EXPECT_EQ (callSlot<int32_t> (gui, 4), 0);
+    EXPECT_EQ (callSlot<uint32_t> (gui, 2), 0u);
+    EXPECT_EQ (callSlot<int32_t> (effect, 4), 0);
+    EXPECT_EQ (callSlot<uint32_t> (effect, 2), 0u);                     // the GUI gave its reference back
 }

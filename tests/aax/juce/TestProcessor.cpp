@@ -1,5 +1,5 @@
 // The plug-in JUCE's AAX wrapper is built around in these tests: stereo in and out, one
-// parameter, the AAX plug-in ids of the module's identity settings.
+// parameter, a generic editor, the AAX plug-in ids of the module's identity settings.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,8 +22,8 @@ namespace
         double getTailLengthSeconds() const override                      { return 0.0; }
         bool acceptsMidi() const override                                 { return true; }
         bool producesMidi() const override                                { return false; }
-        juce::AudioProcessorEditor* createEditor() override               { return nullptr; }
-        bool hasEditor() const override                                   { return false; }
+        juce::AudioProcessorEditor* createEditor() override               { return new juce::GenericAudioProcessorEditor (*this); }
+        bool hasEditor() const override                                   { return true; }
         int getNumPrograms() override                                     { return 1; }
         int getCurrentProgram() override                                  { return 0; }
         void setCurrentProgram (int) override                             {}
