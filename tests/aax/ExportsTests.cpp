@@ -8,7 +8,7 @@
 #include <AAX_ICollection.h>
 #include <AAX_IEffectDescriptor.h>
 
-#include "platform/DynamicLibrary.h"
+#include "AAXModule.h"
 
 #include <gtest/gtest.h>
 
@@ -242,28 +242,24 @@ TEST_F (RegisteringHost, AnExceptionFromTheHostInsideAHandlerStopsAtTheExport)
 // The same exports in a module of their own, found by name as a host finds them.
 TEST (ExportedModule, SevenExportsByPlainName)
 {
-    glimmerlath::platform::DynamicLibrary module;
-    ASSERT_TRUE (module.open (juce::File (AAX_STUB_MODULE_PATH))) << module.getLastError();
-
-    for (const char* name : { "ACFRegisterPlugin", "ACFRegisterComponent", "ACFGetClassFactory", "ACFCanUnloadNow",
-                              "ACFStartup", "ACFShutdown", "ACFGetSDKVersion" })
-        EXPECT_NE (module.findSymbol (name), nullptr) << name;
-
-    EXPECT_EQ (module.findSymbol ("GetEffectDescriptions"), nullptr);
-
-    using Register = ACFRESULT (*) (void*, void**);
-    using Version  = ACFRESULT (*) (uint64_t*);
-    using CanUnload = ACFRESULT (*)();
+    Module module (juce::File (AAX_STUB_MODULE_PATH));
+    ASSERT_TRUE (module.isLoaded()) << module.library.getLastError();
+    EXPECT_EQ (module.library.findSymbol ("GetEffectDescriptions"), nullptr);
 
     uint64_t version = 0;
-    EXPECT_EQ (reinterpret_cast<Version> (module.findSymbol ("ACFGetSDKVersion")) (&version), 0);
+    EXPECT_EQ (module.getSDKVersion (&version), 0);
     EXPECT_EQ (version, 0x00000204013449EAull);
 
     Host host;
     host.offerFactory();
+    EXPECT_EQ (module.startup (host.unknown()), 0);
+
     void* definition = nullptr;
-    EXPECT_EQ (reinterpret_cast<Register> (module.findSymbol ("ACFRegisterPlugin")) (host.unknown(), &definition), 0);
+    EXPECT_EQ (module.registerPlugin (host.unknown(), &definition), 0);
     EXPECT_EQ (host.describe (definition), "collection1.definition");
     EXPECT_EQ (host.callTexts ("effect1.v1.4"), (std::vector<std::string> { "effect1.v1.4(\"Stub\")" }));
-    EXPECT_EQ (reinterpret_cast<CanUnload> (module.findSymbol ("ACFCanUnloadNow")) (), 0);
+    EXPECT_EQ (module.canUnloadNow(), 0);
+
+    EXPECT_EQ (module.shutdown (nullptr), 0);
+    EXPECT_EQ (host.callTexts ("services").back(), "services1.v1.2()");
 }
