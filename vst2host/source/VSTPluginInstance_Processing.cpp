@@ -229,8 +229,8 @@ void VSTPluginInstance::prepareToPlay (double sampleRate, int blockSize)
     if (! isPoweredOn.exchange (true))
         dispatchOpcode (effMainsChanged, 0, 1, nullptr, 0.0f);
 
-    // Effects without an editor of their own are nudged into sending their
-    // first parameter's state.
+    // An effect without an editor of its own has its first parameter moved
+    // away and back at every prepare.
     const auto& parameters = getParameters();
 
     if ((e->flags & effFlagsHasEditor) == 0 && ! parameters.isEmpty())
