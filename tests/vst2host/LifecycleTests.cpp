@@ -97,15 +97,20 @@ TEST_F (Lifecycle, InitialisationSelectsProgramZero)
     }
 }
 
-TEST_F (Lifecycle, AShellGetsNoProgramNameScan)
+TEST_F (Lifecycle, OnlyAShellGetsNoProgramNameScan)
 {
-    probe().setConfigure ([] (const std::string&, engine::EngineSettings& s) { s.category = vst2::kPlugCategShell; });
-    auto created = create (engineFile());
-    ASSERT_NE (created.instance, nullptr);
+    for (const auto category : { 4, vst2::kPlugCategShell })
+    {
+        probe().clear();
+        probe().setConfigure ([&] (const std::string&, engine::EngineSettings& s) { s.category = category; });
+        auto created = create (engineFile());
+        ASSERT_NE (created.instance, nullptr);
 
-    auto* effect = effectOf (*created.instance);
-    EXPECT_EQ (probe().dispatches (vst2::effGetPlugCategory, effect).size(), 1u);
-    EXPECT_TRUE (callsOf (effect, { vst2::effGetProgramNameIndexed, vst2::effGetProgramName }).empty());
+        auto* effect = effectOf (*created.instance);
+        EXPECT_EQ (probe().dispatches (vst2::effGetPlugCategory, effect).size(), 1u);
+        EXPECT_EQ (callsOf (effect, { vst2::effGetProgramNameIndexed, vst2::effGetProgramName }).empty(),
+                   category == vst2::kPlugCategShell) << "category " << category;
+    }
 }
 
 TEST_F (Lifecycle, CapabilityAnswersCountByTheirLow32BitsAsSigned)
