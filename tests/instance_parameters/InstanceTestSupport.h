@@ -28,8 +28,9 @@ struct EngineCopy
 
     ~EngineCopy()   { folder.deleteRecursively(); }
 
+    // A unique name: test programs run in parallel.
     const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                 .getNonexistentChildFile ("glimmerlath-instance", "", false) };
+                                 .getChildFile ("glimmerlath-instance-" + juce::Uuid().toString()) };
     juce::File file;
 };
 
