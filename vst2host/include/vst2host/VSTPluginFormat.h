@@ -34,7 +34,7 @@ public:
     /** Instances are created synchronously on the message thread. */
     bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override   { return false; }
 
-    /** Hook for each sub-plug-in of a shell found while scanning; does nothing. */
+    /** Hook for shell scanning; empty, and nothing calls it. */
     virtual void onShellPluginScan() {}
 
 protected:
