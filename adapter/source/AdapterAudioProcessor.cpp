@@ -39,6 +39,13 @@ namespace
     }
 }
 
+AdapterAudioProcessor::HostTypeSource AdapterAudioProcessor::hostTypeSource = &AdapterAudioProcessor::getJuceHostType;
+
+juce::PluginHostType::HostType AdapterAudioProcessor::getJuceHostType()
+{
+    return juce::PluginHostType().type;
+}
+
 AdapterAudioProcessor::AdapterAudioProcessor()
 {
     if (auto* input = getBus (true, 0))
@@ -120,7 +127,10 @@ void AdapterAudioProcessor::loadEngine()
 
     buildParameterNames();
 
-    if (juce::String (juce::PluginHostType().getHostDescription()) == "ProTools")
+    juce::PluginHostType host;
+    host.type = hostTypeSource();
+
+    if (juce::String (host.getHostDescription()) == "ProTools")
         suppressSetParameter = true;
 }
 

@@ -104,6 +104,13 @@ public:
     /** Fills the buffer with the user's "VST Path" setting, or leaves it empty. */
     static void readEnginePathFromRegistry (char (&buffer)[256]);
 
+    /** Where the constructor learns which host runs it: JUCE's answer unless a
+        test stands in another host.
+    */
+    using HostTypeSource = juce::PluginHostType::HostType (*)();
+    static HostTypeSource hostTypeSource;
+    static juce::PluginHostType::HostType getJuceHostType();
+
     /** The wrapper-type code the engine reads from its effect record. */
     static juce::pointer_sized_int getWrapperTypeCode (WrapperType type) noexcept;
 
@@ -158,6 +165,7 @@ private:
     bool isAAX = false;
     bool isVST3 = false;
     ProgramBlock programBlock;
+    bool programBlockHeld = false;      // programBlock holds a record from the engine or a restored state
 
     // Sized by prepareToPlay and grown only when a block needs more.
     juce::AudioBuffer<float> scratchBuffer;
