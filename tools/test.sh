@@ -33,6 +33,8 @@ if [ -z "${DISPLAY:-}" ]; then
     done
     # No window manager runs here: intern the atom JUCE's windows expect from one.
     xprop -root -f WM_STATE 32c -set WM_STATE 0 && xprop -root -remove WM_STATE
+    # JUCE's windows also name WM_PROTOCOLS, with X's default error handler in a test program.
+    xprop -root -f WM_PROTOCOLS 32a -set WM_PROTOCOLS WM_DELETE_WINDOW && xprop -root -remove WM_PROTOCOLS
 fi
 
 status=0
