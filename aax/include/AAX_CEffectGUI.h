@@ -57,7 +57,7 @@ public:
     const AAX_ITransport* Transport() const noexcept;
 
 private:
-    void ReleaseEverything (bool callDeleteViewContainer);
+    void ReleaseEverything();
 
     AAX_VController* mController = nullptr;
     AAX_IEffectParameters* mEffectParameters = nullptr;

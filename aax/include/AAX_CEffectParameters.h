@@ -62,12 +62,12 @@ public:
     AAX_Result GetParameterStringFromValue (AAX_CParamID id, double value, AAX_IString* text, int32_t maxChars) const override;
     AAX_Result QueryParameterValueString (AAX_CParamID id, AAX_IString* text, int32_t maxChars) const override;
     AAX_Result GetParameterNormalizedValue (AAX_CParamID id, double* value) const override;
-    AAX_Result SetParameterNormalizedValue (AAX_CParamID id, double value) override;
-    AAX_Result SetParameterNormalizedRelative (AAX_CParamID id, double delta) override;
+    AAX_Result ChangeParameterNormalized (AAX_CParamID id, double value) final;
+    AAX_Result ChangeParameterNormalizedRelative (AAX_CParamID id, double delta) final;
     AAX_Result TouchParameter (AAX_CParamID id) override;
     AAX_Result ReleaseParameter (AAX_CParamID id) override;
     AAX_Result ReservedOperation28() override;
-    AAX_Result UpdateParameterNormalizedValue (AAX_CParamID id, double value, AAX_EUpdateSource source) override;
+    AAX_Result UpdateParameterNormalized (AAX_CParamID id, double value, AAX_EUpdateSource source) final;
     AAX_Result UpdateParameterNormalizedRelative (AAX_CParamID id, double delta) override;
     AAX_Result DispatchPackets() override;
     AAX_Result ResetFieldData (AAX_CFieldIndex field, void* data, uint32_t size) const override;
@@ -75,7 +75,7 @@ public:
     AAX_Result GetChunkIDFromIndex (int32_t index, AAX_CTypeID* chunkID) const override;
     AAX_Result GetChunkSize (AAX_CTypeID chunkID, uint32_t* size) const override;
     AAX_Result GetChunk (AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const override;
-    AAX_Result SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) override;
+    AAX_Result ApplyChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) final;
     AAX_Result CompareChunkWithState (const AAX_SPlugInChunk* chunk, AAX_CBoolean* isEqual) const override;
     AAX_Result GetNumberOfChanges (int32_t* count) const override;
     AAX_Result ReservedOperation40() override;
@@ -89,6 +89,15 @@ public:
     AAX_Result GetCurveDataMeterIds (AAX_CTypeID curveType, uint32_t* xMeterID, uint32_t* yMeterID) const override;
     AAX_Result GetCurveDataDisplayRange (AAX_CTypeID curveType, float* xMin, float* xMax, float* yMin, float* yMax) const override;
     AAX_Result RefreshPageTable (uint32_t first, uint32_t second, int32_t unused, IACFUnknown* pageTable) override;
+
+    /** What the host's slots 24, 25, 29 and 37 do once the host's values are found usable:
+        a NaN value or delta, a missing chunk or a negative chunk size never gets this far.
+        Subclasses override these.
+    */
+    virtual AAX_Result SetParameterNormalizedValue (AAX_CParamID id, double value);
+    virtual AAX_Result SetParameterNormalizedRelative (AAX_CParamID id, double delta);
+    virtual AAX_Result UpdateParameterNormalizedValue (AAX_CParamID id, double value, AAX_EUpdateSource source);
+    virtual AAX_Result SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk);
 
     /** Hook: fills a host page table; not provided by the base. */
     virtual AAX_Result FillPageTable (uint32_t first, uint32_t second, AAX_IPageTable* pageTable) const;

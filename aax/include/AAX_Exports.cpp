@@ -20,10 +20,18 @@ AAX_Result GetEffectDescriptions (AAX_ICollection* collection);
 /** Runs the description callback on a collection of the host and hands back the host's plug-in definition. */
 static AAX_Result AAXRegisterPlugin (IACFUnknown* host, IACFUnknown** pluginDefinition)
 {
+    // The host never finds a stale pointer in its out-pointer after a failure.
+    if (pluginDefinition != nullptr)
+        *pluginDefinition = nullptr;
+
     try
     {
         AAX_VCollection collection (host);
-        AAX_CheckedResult result = GetEffectDescriptions (&collection);
+
+        // Without the host's collection nothing can be described, and description code
+        // would be handed property maps that do not exist.
+        AAX_CheckedResult result = collection.GetIACFCollection() != nullptr ? GetEffectDescriptions (&collection)
+                                                                             : AAX_ERROR_NULL_OBJECT;
 
         if (pluginDefinition == nullptr)
         {
@@ -31,12 +39,14 @@ static AAX_Result AAXRegisterPlugin (IACFUnknown* host, IACFUnknown** pluginDefi
         }
         else
         {
-            *pluginDefinition = nullptr;
             auto* hostCollection = collection.GetIACFCollection();
 
-            if (hostCollection == nullptr
-                 || hostCollection->QueryInterface (pluginDefinitionID, reinterpret_cast<void**> (pluginDefinition)) != ACF_OK)
+            if (hostCollection->QueryInterface (pluginDefinitionID, reinterpret_cast<void**> (pluginDefinition)) != ACF_OK)
+            {
+                // A refusing host may still have written something there.
+                *pluginDefinition = nullptr;
                 result = AAX_ERROR_NULL_OBJECT;
+            }
         }
 
         return AAX_SUCCESS;

@@ -57,9 +57,9 @@ public:
     /** 23: the current normalized value. */
     virtual AAX_Result GetParameterNormalizedValue (AAX_CParamID id, double* value) const = 0;
     /** 24: asks for a new normalized value. */
-    virtual AAX_Result SetParameterNormalizedValue (AAX_CParamID id, double value) = 0;
+    virtual AAX_Result ChangeParameterNormalized (AAX_CParamID id, double value) = 0;
     /** 25: asks for the current value moved by a delta, kept within 0 to 1. */
-    virtual AAX_Result SetParameterNormalizedRelative (AAX_CParamID id, double delta) = 0;
+    virtual AAX_Result ChangeParameterNormalizedRelative (AAX_CParamID id, double delta) = 0;
     /** 26: the host's touch gesture on the parameter. */
     virtual AAX_Result TouchParameter (AAX_CParamID id) = 0;
     /** 27: the end of the gesture. */
@@ -67,7 +67,7 @@ public:
     /** 28: reserved. */
     virtual AAX_Result ReservedOperation28() = 0;
     /** 29: the host confirms a normalized value. */
-    virtual AAX_Result UpdateParameterNormalizedValue (AAX_CParamID id, double value, AAX_EUpdateSource source) = 0;
+    virtual AAX_Result UpdateParameterNormalized (AAX_CParamID id, double value, AAX_EUpdateSource source) = 0;
     /** 30: the host confirms the current value moved by a delta. */
     virtual AAX_Result UpdateParameterNormalizedRelative (AAX_CParamID id, double delta) = 0;
     /** 31: posts the packets of every changed parameter. */
@@ -83,7 +83,7 @@ public:
     /** 36: fills a chunk record. */
     virtual AAX_Result GetChunk (AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const = 0;
     /** 37: applies a chunk record. */
-    virtual AAX_Result SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) = 0;
+    virtual AAX_Result ApplyChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) = 0;
     /** 38: whether a chunk record matches the current state. */
     virtual AAX_Result CompareChunkWithState (const AAX_SPlugInChunk* chunk, AAX_CBoolean* isEqual) const = 0;
     /** 39: the number of changes so far. */

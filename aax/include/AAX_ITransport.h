@@ -39,7 +39,7 @@ public:
     /** Time-code information for a caller that keeps the offset in 32 bits; the host's offset is narrowed. */
     AAX_Result GetTimeCodeInfo (AAX_EFrameRate* frameRate, int32_t* offset) const
     {
-        int64_t wideOffset = offset != nullptr ? *offset : 0;
+        int64_t wideOffset = 0;
         const auto result = GetTimeCodeInfo (frameRate, &wideOffset);
 
         if (offset != nullptr)

@@ -12,7 +12,7 @@ AAX_CEffectGUI::AAX_CEffectGUI() = default;
 
 AAX_CEffectGUI::~AAX_CEffectGUI()
 {
-    ReleaseEverything (false);
+    ReleaseEverything();
 }
 
 ACFRESULT AAX_CEffectGUI::QueryInterfaceInternal (const acfIID& iid, void** interfaceOut)
@@ -52,19 +52,16 @@ AAX_Result AAX_CEffectGUI::Initialize (IACFUnknown* host)
 
 AAX_Result AAX_CEffectGUI::Uninitialize()
 {
-    ReleaseEverything (true);
+    // The view contents go first, container or not: they may hold the effect's editor,
+    // which must not outlive the effect the release below may destroy.
+    DeleteViewContainer();
+    ReleaseEverything();
     return AAX_SUCCESS;
 }
 
-void AAX_CEffectGUI::ReleaseEverything (bool callDeleteViewContainer)
+void AAX_CEffectGUI::ReleaseEverything()
 {
-    if (mViewContainer != nullptr)
-    {
-        if (callDeleteViewContainer)
-            DeleteViewContainer();
-
-        delete std::exchange (mViewContainer, nullptr);
-    }
+    delete std::exchange (mViewContainer, nullptr);
 
     if (auto* effect = std::exchange (mEffectParameters, nullptr))
         effect->Release();
@@ -81,6 +78,10 @@ AAX_Result AAX_CEffectGUI::AttachViewContainer (IACFUnknown* viewContainer)
         delete std::exchange (mViewContainer, nullptr);
         return AAX_SUCCESS;
     }
+
+    // View contents are made for the effect: without it there is nothing to place.
+    if (mEffectParameters == nullptr)
+        return AAX_ERROR_NOT_INITIALIZED;
 
     delete std::exchange (mViewContainer, new AAX_VViewContainer (viewContainer));
     CreateViewContainer();

@@ -7,6 +7,7 @@
 #include "AAX_VTransport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -94,11 +95,18 @@ AAX_Result AAX_CEffectParameters::Uninitialize()
     return AAX_SUCCESS;
 }
 
-AAX_Result AAX_CEffectParameters::NotificationReceived (AAX_CTypeID type, const void* data, uint32_t)
+AAX_Result AAX_CEffectParameters::NotificationReceived (AAX_CTypeID type, const void* data, uint32_t size)
 {
-    if (type == AAX_eNotificationEvent_ASPreviewState && data != nullptr)
+    // The preview state is an int32: a shorter payload is not read.
+    if (type == AAX_eNotificationEvent_ASPreviewState && data != nullptr && size >= sizeof (int32_t))
+    {
         if (auto* preview = mParameterManager.GetParameterByID (cPreviewID))
-            preview->SetValueWithBool (*static_cast<const int32_t*> (data) != 0);
+        {
+            int32_t state = 0;
+            std::memcpy (&state, data, sizeof (state));
+            preview->SetValueWithBool (state != 0);
+        }
+    }
 
     return AAX_SUCCESS;
 }
@@ -216,6 +224,9 @@ AAX_Result AAX_CEffectParameters::ChangeParameterDefaultNormalized (AAX_CParamID
     if (parameter == nullptr)
         return AAX_ERROR_INVALID_PARAMETER_ID;
 
+    if (std::isnan (value))
+        return AAX_ERROR_INVALID_ARGUMENT;
+
     parameter->SetNormalizedDefaultValue (value);
     return AAX_SUCCESS;
 }
@@ -328,6 +339,21 @@ AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue (AAX_CParamID id, 
     return AAX_SUCCESS;
 }
 
+AAX_Result AAX_CEffectParameters::ChangeParameterNormalized (AAX_CParamID id, double value)
+{
+    return std::isnan (value) ? AAX_ERROR_INVALID_ARGUMENT : SetParameterNormalizedValue (id, value);
+}
+
+AAX_Result AAX_CEffectParameters::ChangeParameterNormalizedRelative (AAX_CParamID id, double delta)
+{
+    return std::isnan (delta) ? AAX_ERROR_INVALID_ARGUMENT : SetParameterNormalizedRelative (id, delta);
+}
+
+AAX_Result AAX_CEffectParameters::UpdateParameterNormalized (AAX_CParamID id, double value, AAX_EUpdateSource source)
+{
+    return std::isnan (value) ? AAX_ERROR_INVALID_ARGUMENT : UpdateParameterNormalizedValue (id, value, source);
+}
+
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue (AAX_CParamID id, double value)
 {
     auto* parameter = mParameterManager.GetParameterByID (id);
@@ -393,6 +419,9 @@ AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedValue (AAX_CParamID i
 
 AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedRelative (AAX_CParamID id, double delta)
 {
+    if (std::isnan (delta))
+        return AAX_ERROR_INVALID_ARGUMENT;
+
     double current = 0.0;
 
     if (const auto result = GetParameterNormalizedValue (id, &current); result != AAX_SUCCESS)

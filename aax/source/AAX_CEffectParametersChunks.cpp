@@ -94,6 +94,18 @@ AAX_Result AAX_CEffectParameters::GetChunk (AAX_CTypeID chunkID, AAX_SPlugInChun
     return mChunkParser.GetChunkData (chunk);
 }
 
+AAX_Result AAX_CEffectParameters::ApplyChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk)
+{
+    // The size field is all there is to bound the data by: a negative one bounds nothing.
+    if (chunk == nullptr)
+        return AAX_ERROR_NULL_ARGUMENT;
+
+    if (chunk->fSize < 0)
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+
+    return SetChunk (chunkID, chunk);
+}
+
 AAX_Result AAX_CEffectParameters::SetChunk (AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk)
 {
     if (chunkID != kControlsChunkID)

@@ -133,6 +133,10 @@ void AAX_CParameter<T>::Release()
 template <typename T>
 void AAX_CParameter<T>::SetValue (T realValue)
 {
+    // A NaN is no value: it is neither asked of the host nor stored.
+    if (std::isnan (realValue))
+        return;
+
     const double normalized = mTaperDelegate->RealToNormalized (realValue);
 
     if (mAutomationDelegate != nullptr)
@@ -156,6 +160,9 @@ void AAX_CParameter<T>::UpdateNormalizedValue (double normalizedValue)
 {
     const T real = mTaperDelegate->NormalizedToReal (normalizedValue);
 
+    if (std::isnan (normalizedValue) || std::isnan (real))
+        return;
+
     if (! mNeedNotify && ! differs (real, mValue.Get()))
         return;
 
@@ -176,6 +183,9 @@ template <typename T> uint32_t AAX_CParameter<T>::GetNumberOfSteps() const      
 template <typename T>
 void AAX_CParameter<T>::SetNormalizedDefaultValue (double normalizedDefault)
 {
+    if (std::isnan (normalizedDefault))
+        return;
+
     mDefaultValue = mTaperDelegate->ConstrainReal (mTaperDelegate->NormalizedToReal (normalizedDefault));
 }
 

@@ -1,5 +1,6 @@
 #include "AAX_Errors.h"
 
+#include <cinttypes>
 #include <cstdio>
 
 std::string AAX_ResultName (AAX_Result code)
@@ -65,6 +66,6 @@ std::string AAX_ResultName (AAX_Result code)
 std::string AAX_ResultNumber (AAX_Result code)
 {
     char text[16] {};
-    std::snprintf (text, sizeof (text), "%ld", long (code));
+    std::snprintf (text, sizeof (text), "%" PRId32, int32_t (code));
     return text;
 }

@@ -60,9 +60,17 @@ AAX_Result AAX_VController::ForwardToV1Slot19()                                 
 AAX_Result AAX_VController::ForwardToV2Slot21()                                       { AAX_FORWARD (mIControllerV2, Slot21(), AAX_ERROR_UNIMPLEMENTED); }
 AAX_Result AAX_VController::ForwardToV2Slot23()                                       { AAX_FORWARD (mIControllerV2, Slot23(), AAX_ERROR_UNIMPLEMENTED); }
 AAX_Result AAX_VController::ForwardToV3Slot24()                                       { AAX_FORWARD (mIControllerV3, Slot24(), AAX_ERROR_UNIMPLEMENTED); }
-AAX_Result AAX_VController::GetIsAudioSuite (AAX_CBoolean* isAudioSuite)              { AAX_FORWARD (mIControllerV3, GetIsAudioSuite (isAudioSuite), AAX_ERROR_UNIMPLEMENTED); }
 
 #undef AAX_FORWARD
+
+AAX_Result AAX_VController::GetIsAudioSuite (AAX_CBoolean* isAudioSuite)
+{
+    // Callers read the flag whatever the result: without an answer it is "not AudioSuite".
+    if (isAudioSuite != nullptr)
+        *isAudioSuite = 0;
+
+    return mIControllerV3 != nullptr ? mIControllerV3->GetIsAudioSuite (isAudioSuite) : AAX_ERROR_UNIMPLEMENTED;
+}
 
 AAX_Result AAX_VController::ForwardToV2Slot22 (int64_t* result)
 {

@@ -36,7 +36,18 @@ AAX_Result AAX_VTransport::GetBarBeatPosition (int32_t* bars, int32_t* beats, in
 AAX_Result AAX_VTransport::ForwardToV1Slot11() const                                          { AAX_FORWARD (mITransport, Slot11(), AAX_ERROR_NULL_OBJECT); }
 AAX_Result AAX_VTransport::ForwardToV1Slot12() const                                          { AAX_FORWARD (mITransport, Slot12(), AAX_ERROR_NULL_OBJECT); }
 AAX_Result AAX_VTransport::GetTimelineSelectionStartPosition (int64_t* sampleLocation) const  { AAX_FORWARD (mITransportV2, GetTimelineSelectionStartPosition (sampleLocation), AAX_ERROR_UNIMPLEMENTED); }
-AAX_Result AAX_VTransport::GetTimeCodeInfo (AAX_EFrameRate* frameRate, int64_t* offset) const { AAX_FORWARD (mITransportV2, GetTimeCodeInfo (frameRate, offset), AAX_ERROR_UNIMPLEMENTED); }
+AAX_Result AAX_VTransport::GetTimeCodeInfo (AAX_EFrameRate* frameRate, int64_t* offset) const
+{
+    // Both outputs hold a defined value even when the host has no answer.
+    if (frameRate != nullptr)
+        *frameRate = AAX_eFrameRate_Undeclared;
+
+    if (offset != nullptr)
+        *offset = 0;
+
+    AAX_FORWARD (mITransportV2, GetTimeCodeInfo (frameRate, offset), AAX_ERROR_UNIMPLEMENTED);
+}
+
 AAX_Result AAX_VTransport::ForwardToV2Slot15() const                                          { AAX_FORWARD (mITransportV2, Slot15(), AAX_ERROR_UNIMPLEMENTED); }
 AAX_Result AAX_VTransport::ForwardToV2Slot16() const                                          { AAX_FORWARD (mITransportV2, Slot16(), AAX_ERROR_UNIMPLEMENTED); }
 AAX_Result AAX_VTransport::ForwardToV3Slot17() const                                          { AAX_FORWARD (mITransportV3, Slot17(), AAX_ERROR_UNIMPLEMENTED); }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 
 using namespace aaxhost;
@@ -257,11 +256,29 @@ TEST (ControlsChunk, ApplyRequestsTheStoredValuesAndCompareChecksEachParameter)
     EXPECT_EQ (effect.CompareChunkWithState (written.record(), &equal), AAX_SUCCESS);
     EXPECT_EQ (equal, 1);
 
-    effect.UpdateParameterNormalizedValue ("drive", std::nan (""), AAX_eUpdateSource_Unspecified);
+    effect.UpdateParameterNormalizedValue ("drive", 0.75, AAX_eUpdateSource_Unspecified);
     EXPECT_EQ (effect.CompareChunkWithState (written.record(), &equal), AAX_SUCCESS);
     EXPECT_EQ (equal, 0);
 
     Chunk other (gainQuarter, AAX_FourCC ("vLLv"));
     EXPECT_EQ (effect.CompareChunkWithState (other.record(), &equal), AAX_SUCCESS);
     EXPECT_EQ (equal, 1);
+}
+
+TEST (ControlsChunk, TheHostsApplySlotRefusesRecordsItCannotBoundAndNaNsChangeNothing)
+{
+    EffectHost fixture (TestEffect::withParameters ({ "gain" }));
+    fixture.host.clearCalls();
+    const auto apply = [&] (AAX_CTypeID id, const AAX_SPlugInChunk* record) { return callSlot<int32_t> (fixture.table(), 37, id, record); };
+
+    Chunk negative (Bytes { 0x01, 0x01, 0x01, 0x01 });
+    negative.record()->fSize = -8;
+    EXPECT_EQ (apply (elck, nullptr), AAX_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ (apply (AAX_FourCC ("vLLv"), negative.record()), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+
+    // A float64 NaN record is read, but the parameter asks the host for nothing.
+    Chunk nanGain (Bytes { 0x01, 0x01, 0x01, 0x01, 'd', '_', 'g', 'a', 'i', 'n', 0, 0, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0 });
+    EXPECT_EQ (apply (elck, nanGain.record()), AAX_SUCCESS);
+    EXPECT_TRUE (fixture.host.callTexts().empty());
+    EXPECT_EQ (valueOf (*fixture.effect, "gain"), 0.5f);
 }

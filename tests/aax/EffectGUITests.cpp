@@ -17,7 +17,8 @@ namespace
     {
         void CreateViewContents() override      { hooks.push_back ("contents"); }
         void CreateViewContainer() override     { hooks.push_back ("container:" + std::to_string (GetViewContainerType())); }
-        void DeleteViewContainer() override     { hooks.push_back ("delete"); }
+        // Contents are removed while the effect is still held (the editor must not outlive it).
+        void DeleteViewContainer() override     { hooks.push_back (GetEffectParameters() != nullptr ? "delete" : "delete without effect"); }
 
         std::vector<std::string> hooks;
     };
@@ -97,7 +98,8 @@ TEST_F (GUIHost, HostTableSlotBySlot)
     EXPECT_EQ (slot (6, nullptr), AAX_SUCCESS);
     EXPECT_EQ (slot (4), AAX_SUCCESS);
 
-    EXPECT_EQ (gui->hooks, (Texts { "contents", "container:3", "delete" }));
+    // Uninitialize removes the contents again, with no container attached.
+    EXPECT_EQ (gui->hooks, (Texts { "contents", "container:3", "delete", "delete" }));
 }
 
 TEST_F (GUIHost, InitializeFindsTheEffectAndAttachingRefreshesEveryParameter)
@@ -210,6 +212,13 @@ TEST (EffectGUI, InitializeWithoutHostOrEffectReportsIt)
         gui->AddRef();
         EXPECT_EQ (gui->Initialize (aaxtest::unknownOf (host)), (int32_t) 0x80000004);
         EXPECT_EQ (gui->GetEffectParameters(), nullptr);
+
+        // Nothing to place in a container either: the hooks are not asked to.
+        auto& view = host.makeObject ("view");
+        view.offer (ids::viewContainerV1, Table::ViewContainerV1, "v1");
+        view.results[3] = AAX_eViewContainer_Type_HWND;
+        EXPECT_EQ (gui->AttachViewContainer (static_cast<IACFUnknown*> (view.pointer (ids::viewContainerV1))), AAX_ERROR_NOT_INITIALIZED);
+        EXPECT_EQ (gui->GetViewContainer(), nullptr);
         EXPECT_TRUE (gui->hooks.empty());
         gui->Release();
     }

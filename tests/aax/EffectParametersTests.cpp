@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace aaxhost;
 using aaxtest::EffectHost;
@@ -313,6 +314,65 @@ TEST (EffectParameters, PreviewNotificationOnlyReachesABoolParameter)
     const int32_t on = 1;
     EXPECT_EQ (fixture.effect->NotificationReceived (AAX_FourCC ("ASPv"), &on, sizeof (on)), AAX_SUCCESS);
     EXPECT_TRUE (fixture.host.callTexts ("host.automation").empty());
+}
+
+TEST (EffectParameters, APreviewPayloadShorterThanItsStateIsNotRead)
+{
+    struct BoolLike : AAX_CParameter<float>
+    {
+        BoolLike() : AAX_CParameter<float> ("PreviewID", AAX_CString ("Preview"), 0.0f, AAX_CLinearTaperDelegate<float, 0>(),
+                                            AAX_CNumberDisplayDelegate<float, 3>(), true) {}
+        bool SetValueWithBool (bool value) override   { seen->push_back (value); return true; }
+        std::vector<bool>* seen = nullptr;
+    };
+
+    std::vector<bool> seen;
+    EffectHost fixture ([&seen] (TestEffect& effect)
+    {
+        auto* preview = new BoolLike();
+        preview->seen = &seen;
+        effect.add (preview);
+        return AAX_SUCCESS;
+    });
+
+    const uint8_t shortPayload[2] = { 1, 1 };
+    const int32_t on = 1;
+    const auto notify = [&] (const void* data, uint32_t size) { return callSlot<int32_t> (fixture.table(), 5, AAX_FourCC ("ASPv"), data, size); };
+
+    EXPECT_EQ (notify (nullptr, 4), AAX_SUCCESS);
+    EXPECT_EQ (notify (shortPayload, sizeof (shortPayload)), AAX_SUCCESS);
+    EXPECT_TRUE (seen.empty());
+    EXPECT_EQ (notify (&on, sizeof (on)), AAX_SUCCESS);
+    EXPECT_EQ (seen, std::vector<bool> { true });
+}
+
+TEST (EffectParameters, ANaNNeverBecomesAValueOrARequest)
+{
+    EffectHost fixture (TestEffect::withParameters ({ "gain" }));
+    void* t = fixture.table();
+    const double nan = std::nan ("");
+    fixture.host.clearCalls();
+
+    const struct { int slot; std::function<int32_t()> call; } hostSlots[] = {
+        { 13, [t, nan] { return callSlot<int32_t> (t, 13, "gain", nan); } },                 // default
+        { 24, [t, nan] { return callSlot<int32_t> (t, 24, "gain", nan); } },                 // change
+        { 25, [t, nan] { return callSlot<int32_t> (t, 25, "gain", nan); } },                 // relative change
+        { 29, [t, nan] { return callSlot<int32_t> (t, 29, "gain", nan, int32_t (0)); } },    // host confirmation
+        { 30, [t, nan] { return callSlot<int32_t> (t, 30, "gain", nan); } },                 // relative confirmation
+    };
+
+    for (const auto& c : hostSlots)
+        EXPECT_EQ (c.call(), AAX_ERROR_INVALID_ARGUMENT) << "slot " << c.slot;
+
+    // From inside the effect too: asked of a parameter, or confirmed to it.
+    auto* gain = fixture.effect->parameter ("gain");
+    EXPECT_TRUE (gain->SetValueWithFloat (std::nanf ("")));
+    gain->UpdateNormalizedValue (nan);
+
+    EXPECT_TRUE (fixture.host.callTexts().empty());
+    EXPECT_EQ (gain->NormalizedValue(), 0.5);
+    EXPECT_EQ (gain->GetNormalizedDefaultValue(), 0.5);
+    EXPECT_EQ (fixture.effect->changes(), 0);
 }
 
 //==============================================================================

@@ -202,7 +202,7 @@ TEST_F (RegisteringHost, FailuresBecomeResultCodesWithTraces)
 
         IACFUnknown* definition = reinterpret_cast<IACFUnknown*> (&definition);
         EXPECT_EQ (ACFRegisterPlugin (unknownOf (host), &definition), c.expected) << c.name;
-        EXPECT_EQ (definition, reinterpret_cast<IACFUnknown*> (&definition)) << c.name;     // never written
+        EXPECT_EQ (definition, nullptr) << c.name;          // no stale pointer is left to the host
         EXPECT_EQ (traces(), c.traces) << c.name;
         EXPECT_EQ (host.root().references, 0) << c.name;
     }
@@ -216,6 +216,19 @@ TEST_F (RegisteringHost, AMissingDefinitionIsANullObject)
     EXPECT_EQ (ACFRegisterPlugin (unknownOf (host), &definition), AAX_ERROR_NULL_OBJECT);
     EXPECT_EQ (definition, nullptr);
     EXPECT_EQ (traces().size(), 2u);
+}
+
+TEST_F (RegisteringHost, WithoutAFactoryNothingIsDescribed)
+{
+    bool described = false;
+    describe = [&described] (AAX_ICollection*) { described = true; return AAX_SUCCESS; };
+
+    Host bare;
+    IACFUnknown* definition = reinterpret_cast<IACFUnknown*> (&definition);
+    EXPECT_EQ (ACFRegisterPlugin (unknownOf (bare), &definition), AAX_ERROR_NULL_OBJECT);
+    EXPECT_EQ (definition, nullptr);
+    EXPECT_FALSE (described);
+    EXPECT_EQ (bare.root().references, 0);
 }
 
 TEST_F (RegisteringHost, ANullFactoryDuringRegistrationIsAnUnknownException)

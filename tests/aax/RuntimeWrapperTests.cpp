@@ -215,6 +215,21 @@ TEST (Wrappers, ANullHostGivesNoInterfaces)
     EXPECT_EQ (delegate.RequestTouch ("gain"), AAX_ERROR_NULL_OBJECT);
     EXPECT_EQ (pageTable.ForwardToV1Slot3(), AAX_ERROR_UNIMPLEMENTED);
     EXPECT_EQ (pageTable.ForwardToV2Slot19(), AAX_ERROR_UNIMPLEMENTED);
+
+    // Outputs that callers read whatever the result hold defined values, not what was there.
+    AAX_CBoolean audioSuite = 0xAA;
+    AAX_EFrameRate frameRate = AAX_EFrameRate (9);
+    int32_t narrowOffset = 77;
+    int64_t wideOffset = 77;
+    EXPECT_EQ (controller.GetIsAudioSuite (&audioSuite), AAX_ERROR_UNIMPLEMENTED);
+    EXPECT_EQ (audioSuite, 0);
+    EXPECT_EQ (transport.GetTimeCodeInfo (&frameRate, &wideOffset), AAX_ERROR_UNIMPLEMENTED);
+    EXPECT_EQ (frameRate, AAX_eFrameRate_Undeclared);
+    EXPECT_EQ (wideOffset, 0);
+    frameRate = AAX_EFrameRate (9);
+    EXPECT_EQ (static_cast<const AAX_ITransport&> (transport).GetTimeCodeInfo (&frameRate, &narrowOffset), AAX_ERROR_UNIMPLEMENTED);
+    EXPECT_EQ (frameRate, AAX_eFrameRate_Undeclared);
+    EXPECT_EQ (narrowOffset, 0);
 }
 
 //==============================================================================
