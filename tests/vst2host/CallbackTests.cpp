@@ -418,13 +418,23 @@ TEST_F (Callback, IdleRequestsAreServedOnlyOnTheMessageThreadOutsideEffectCalls)
     EXPECT_EQ (effectCallDepth, 0);
 }
 
-TEST_F (Callback, SizeRequestsFromAnotherThreadLeaveComponentsToTheMessageThread)
+TEST_F (Callback, SizeRequestsFromAnotherThreadAreAppliedOnTheMessageThread)
 {
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    const auto before = editor->getBounds();
+    ASSERT_NE (before.getWidth(), 500);
+
     int64_t answer = 0;
-    std::thread worker ([&] { answer = engineCalls (effect, vst2::audioMasterSizeWindow, 640, 480); });
+    std::thread worker ([&] { answer = engineCalls (effect, vst2::audioMasterSizeWindow, 500, 300); });
     worker.join();
 
     EXPECT_EQ (answer, 1);
-    pump (50);
-    EXPECT_TRUE (listener.calls().empty());
+    EXPECT_EQ (editor->getBounds(), before);
+
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getWidth() == 500; }));
+    EXPECT_EQ (editor->getHeight(), 300);
+    EXPECT_TRUE (listener.callsOfKind ("changed").empty());
+
+    editor.reset();
 }
