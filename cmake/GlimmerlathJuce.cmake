@@ -44,6 +44,7 @@ glimmerlath_add_juce_library(glimmerlath_juce
         juce::juce_core juce::juce_events juce::juce_data_structures
         juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra
         juce::juce_audio_basics juce::juce_audio_processors
+        juce::juce_audio_devices
     DEFINITIONS
         JUCE_PLUGINHOST_VST3=0)
 

@@ -33,6 +33,12 @@ if [ -z "${DISPLAY:-}" ]; then
     done
     # No window manager runs here: intern the atom JUCE's windows expect from one.
     xprop -root -f WM_STATE 32c -set WM_STATE 0 && xprop -root -remove WM_STATE
+    # JUCE looks these up without creating them and sets WM_PROTOCOLS on every
+    # window: on a fresh server a missing one is a fatal X error.
+    for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW WM_CHANGE_STATE \
+                _NET_WM_PING _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
+        xprop -root -f "$atom" 32c -set "$atom" 0 && xprop -root -remove "$atom"
+    done
     # JUCE's windows also name WM_PROTOCOLS, with X's default error handler in a test program.
     xprop -root -f WM_PROTOCOLS 32a -set WM_PROTOCOLS WM_DELETE_WINDOW && xprop -root -remove WM_PROTOCOLS
 fi

@@ -1,19 +1,23 @@
 #include "adapter/AdapterAudioProcessor.h"
-
-// The editors live here; until they are in, the engine's own editor is handed
-// over as it is and a missing engine shows no window.
+#include "adapter/AdapterAudioProcessorEditor.h"
 
 juce::AudioProcessorEditor* AdapterAudioProcessor::createEditor()
 {
     if (engineInstance == nullptr)
-        return nullptr;
+        return new AdapterAudioProcessorEditor (*this);
 
     auto* editor = engineInstance->createEditorIfNeeded();
 
-    if (editor != nullptr)
-        editor->setResizable (false, false);
+    if (editor == nullptr)
+        return nullptr;
 
-    return editor;
+    // An engine editor that is already open is already held: hand out its holder.
+    if (auto* holder = dynamic_cast<AdapterEngineEditor*> (editor->getParentComponent()))
+        if (holder->getEngineEditor() == editor)
+            return holder;
+
+    editor->setResizable (false, false);
+    return new AdapterEngineEditor (*this, std::unique_ptr<juce::AudioProcessorEditor> (editor));
 }
 
 bool AdapterAudioProcessor::hasEditor() const
