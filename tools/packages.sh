@@ -6,6 +6,7 @@ GLIMMERLATH_PACKAGES=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libfreetype-dev
     xvfb xauth x11-utils
     dpf-plugins-vst
+    clang libclang-rt-14-dev
 )
 
 # The Windows cross build and its test run under Wine (tools/windows/).

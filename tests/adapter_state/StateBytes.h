@@ -3,6 +3,7 @@
 // Building saved states byte by byte: big-endian numbers, fixed text fields,
 // zero runs, and the VST2 forms the VST3 reader takes over.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -35,7 +36,7 @@ inline Bytes text (const std::string& s)
 inline Bytes field (const std::string& s, size_t fieldSize)
 {
     Bytes result (fieldSize, 0);
-    std::memcpy (result.data(), s.data(), std::min (s.size(), fieldSize));
+    std::copy_n (s.begin(), std::min (s.size(), fieldSize), result.begin());
     return result;
 }
 

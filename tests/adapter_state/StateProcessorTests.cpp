@@ -322,7 +322,7 @@ TEST (AdapterVST3State, EachImportPathReachesTheEngineAsItShould)
     for (int j = 0; j < 128; ++j)
         values128.push_back ((float) (j % 16) / 16.0f);
 
-    Bytes recordOfImage = field ("Imported", 0);
+    Bytes recordOfImage;
     for (auto v : values128)
     {
         uint8_t native[4];
@@ -463,6 +463,68 @@ TEST (AdapterVST3State, RoundTripIntoAFreshProcessorIsExact)
         fresh->setCurrentProgram (2);
         EXPECT_EQ (engineChunk (*fresh), engineChunk (*saved));
         EXPECT_EQ (saveState (*fresh), state);
+    }
+}
+
+TEST (AdapterState, DamagedStatesAreReadSafelyAndTheWholeOneStillRestores)
+{
+    // Each saved form, damaged at random (bytes changed, counts and sizes set to
+    // extremes, cut short), goes through every reader down to the engine.
+    const InstalledEngine installed;
+
+    const struct { const char* name; Processor::WrapperType type; Configure configure; } cases[] =
+    {
+        { "VST3, bank chunk",       Processor::wrapperType_VST3, {} },
+        { "AAX block",              Processor::wrapperType_AAX,  {} },
+    };
+
+    const uint32_t extremes[] = { 0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x00010000, 544, 0x8000000 };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto adapter = makeAdapter (c.type, c.configure);
+        setKnownValues (*adapter);
+        adapter->setCurrentProgram (1);
+        const auto state = saveState (*adapter);
+        const auto chunk = engineChunk (*adapter);
+        const auto values = parameterValues (*adapter);
+
+        juce::Random random (0x5EED);
+
+        for (int round = 0; round < 400; ++round)
+        {
+            auto damaged = state;
+
+            for (int changes = 1 + random.nextInt (3); --changes >= 0;)
+            {
+                const auto at = (size_t) random.nextInt ((int) damaged.size());
+
+                if (random.nextBool())
+                {
+                    damaged[at] = (uint8_t) random.nextInt (256);
+                }
+                else
+                {
+                    // A whole 32-bit field at a 4-byte boundary, where counts and sizes lie.
+                    const auto field = at & ~(size_t) 3;
+                    const auto bytes = be32 (extremes[random.nextInt ((int) std::size (extremes))]);
+                    for (size_t i = 0; i < 4 && field + i < damaged.size(); ++i)
+                        damaged[field + i] = bytes[i];
+                }
+            }
+
+            if (random.nextInt (4) == 0)
+                damaged.resize ((size_t) random.nextInt ((int) damaged.size()));
+
+            restoreState (*adapter, damaged);
+        }
+
+        restoreState (*adapter, state);
+        EXPECT_EQ (engineChunk (*adapter), chunk);
+        EXPECT_EQ (adapter->getCurrentProgram(), 1);
+        EXPECT_EQ (parameterValues (*adapter), values);
+        EXPECT_EQ (saveState (*adapter), state);
     }
 }
 

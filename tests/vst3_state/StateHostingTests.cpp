@@ -1,0 +1,235 @@
+// The built module's saved state in a real VST3 host (JUCE's own VST3 hosting):
+// change parameters and program, save, restore into a fresh instance and read
+// everything back, with the stand-in engine and with a third-party VST2 plug-in
+// as the engine.
+
+#include <Vst3Host.h>
+
+#include <engine/EngineProbe.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+namespace engine = glimmerlath::engine;
+
+namespace
+{
+    engine::EngineProbe& probe()    { return engine::EngineProbe::get(); }
+
+    juce::File configHome()         { return juce::File (juce::String::fromUTF8 (std::getenv ("XDG_CONFIG_HOME"))); }
+
+    /** A private copy of the built module with an engine library beside it (candidate A). */
+    class Installation
+    {
+    public:
+        explicit Installation (const juce::File& engineLibrary)
+        {
+            const auto module = juce::File (GLIMMERLATH_VST3_MODULE);
+            const auto target = getBundle().getChildFile ("Contents").getChildFile (module.getParentDirectory().getFileName())
+                                           .getChildFile (module.getFileName());
+            target.getParentDirectory().createDirectory();
+            module.copyFileTo (target);
+            engineLibrary.copyFileTo (root.getFile().getChildFile ("Glimmerlath.so"));
+            configHome().getChildFile ("Quillmoor").deleteRecursively();
+        }
+
+        ~Installation()     { root.getFile().deleteRecursively(); }
+
+        juce::File getBundle() const    { return root.getFile().getChildFile ("Glimmerlath.vst3"); }
+
+        /** A new instance of the plug-in and the engine's effect record that came with it. */
+        std::pair<std::unique_ptr<juce::AudioPluginInstance>, vst2::AEffect*> load() const
+        {
+            const auto before = probe().liveEffects();
+            juce::String error;
+            auto plugin = glimmerlath::tools::loadVst3Plugin (getBundle(), 44100.0, blockSize, error);
+            EXPECT_NE (plugin, nullptr) << error;
+
+            vst2::AEffect* effect = nullptr;
+            for (auto* e : probe().liveEffects())
+                if (std::find (before.begin(), before.end(), e) == before.end())
+                    effect = e;
+
+            return { std::move (plugin), effect };
+        }
+
+        static constexpr int blockSize = 128;
+
+    private:
+        juce::TemporaryFile root;
+    };
+
+    bool isWrapperParameter (const juce::String& name)
+    {
+        return name.startsWith ("MIDI CC ") || name == "Bypass" || name == "Program";
+    }
+
+    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* parameter : plugin.getParameters())
+            if (parameter->getName (256) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
+    /** The host's values of the engine's parameters, in the engine's order. */
+    std::vector<float> engineParameterValues (juce::AudioPluginInstance& plugin)
+    {
+        std::vector<float> values;
+        for (auto* parameter : plugin.getParameters())
+            if (! isWrapperParameter (parameter->getName (256)))
+                values.push_back (parameter->getValue());
+        return values;
+    }
+
+    /** One block, so that host-side changes reach the plug-in. */
+    void processOneBlock (juce::AudioPluginInstance& plugin)
+    {
+        juce::AudioBuffer<float> audio (2, Installation::blockSize);
+        audio.clear();
+        glimmerlath::tools::processInBlocks (plugin, audio, Installation::blockSize);
+    }
+
+    juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        return state;
+    }
+
+    // Asked of the engine directly, not through anything under test.
+    std::vector<uint8_t> engineChunk (vst2::AEffect* effect)
+    {
+        void* chunk = nullptr;
+        const auto size = effect->dispatcher (effect, vst2::effGetChunk, vst2::kChunkBank, 0, &chunk, 0.0f);
+        return chunk != nullptr && size > 0 ? std::vector<uint8_t> (static_cast<uint8_t*> (chunk), static_cast<uint8_t*> (chunk) + size)
+                                            : std::vector<uint8_t>();
+    }
+
+    int engineProgram (vst2::AEffect* effect)
+    {
+        return (int) effect->dispatcher (effect, vst2::effGetProgram, 0, 0, nullptr, 0.0f);
+    }
+
+    std::vector<float> engineValues (vst2::AEffect* effect)
+    {
+        std::vector<float> values;
+        for (int i = 0; i < effect->numParams; ++i)
+            values.push_back (effect->getParameter (effect, i));
+        return values;
+    }
+}
+
+//==============================================================================
+TEST (Vst3State, RestoresParametersProgramAndEngineChunkIntoAFreshInstance)
+{
+    const Installation installation { juce::File (GLIMMERLATH_ENGINE_FILE) };
+    auto [saved, savedEffect] = installation.load();
+    ASSERT_NE (saved, nullptr);
+    ASSERT_NE (savedEffect, nullptr);
+
+    ASSERT_EQ (saved->getNumPrograms(), 4);
+    saved->setCurrentProgram (3);
+    processOneBlock (*saved);
+    ASSERT_EQ (engineProgram (savedEffect), 3);
+
+    for (const auto& [name, value] : { std::pair { "Gain", 0.8125f }, { "Drive", 0.375f }, { "Release", 0.0625f } })
+    {
+        auto* parameter = findParameter (*saved, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        parameter->setValueNotifyingHost (value);
+    }
+
+    processOneBlock (*saved);
+    ASSERT_EQ (findParameter (*saved, "Gain")->getValue(), 0.8125f);
+    ASSERT_EQ (engineValues (savedEffect)[engine::kParamGain], 0.8125f);
+
+    const auto state = saveState (*saved);
+
+    auto [fresh, freshEffect] = installation.load();
+    ASSERT_NE (fresh, nullptr);
+    ASSERT_NE (freshEffect, nullptr);
+    ASSERT_NE (engineChunk (freshEffect), engineChunk (savedEffect)) << "the fresh engine starts elsewhere";
+
+    fresh->setStateInformation (state.getData(), (int) state.getSize());
+    processOneBlock (*fresh);
+
+    // The host reads the restored program's values (the saved instance's host side
+    // was never told of the program change, so the engine is asked instead).
+    EXPECT_EQ (engineParameterValues (*fresh), engineValues (savedEffect));
+    EXPECT_EQ (fresh->getCurrentProgram(), 3);
+    EXPECT_EQ (engineProgram (freshEffect), 3);
+    EXPECT_EQ (engineValues (freshEffect), engineValues (savedEffect));
+    EXPECT_EQ (engineChunk (freshEffect), engineChunk (savedEffect));
+    EXPECT_EQ (saveState (*fresh), state);
+}
+
+TEST (Vst3State, CutStatesNeverBreakTheInstance)
+{
+    // What a cut state holds goes to the engine as its raw chunk; nothing crashes or hangs.
+    const Installation installation { juce::File (GLIMMERLATH_ENGINE_FILE) };
+    auto [plugin, effect] = installation.load();
+    ASSERT_NE (plugin, nullptr);
+    const auto chunkBefore = engineChunk (effect);
+
+    // The same host state with the component's bytes cut short at every length.
+    const auto state = saveState (*plugin);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* component = xml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+
+    juce::MemoryBlock componentState;
+    ASSERT_TRUE (componentState.fromBase64Encoding (component->getAllSubText()));
+
+    for (size_t size = 0; size < componentState.getSize(); size += 37)
+    {
+        SCOPED_TRACE (size);
+        component->deleteAllTextElements();
+        component->addTextElement (juce::MemoryBlock (componentState.getData(), size).toBase64Encoding());
+        juce::MemoryBlock cut;
+        juce::AudioProcessor::copyXmlToBinary (*xml, cut);
+        plugin->setStateInformation (cut.getData(), (int) cut.getSize());
+    }
+
+    // The whole state puts the engine back as it was.
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (engineChunk (effect), chunkBefore);
+}
+
+TEST (Vst3State, ThirdPartyVst2EngineIsRestoredIntoAFreshInstance)
+{
+    // A Debian-packaged VST2 effect without an editor, so no display is needed.
+    const juce::File thirdParty ("/usr/lib/vst/MaBitcrush-vst.so");
+    ASSERT_TRUE (thirdParty.existsAsFile()) << "install dpf-plugins-vst";
+
+    const Installation installation { thirdParty };
+    auto [saved, savedEffect] = installation.load();
+    ASSERT_NE (saved, nullptr);
+
+    auto* resolution = findParameter (*saved, "resolution");
+    ASSERT_NE (resolution, nullptr);
+    const auto original = resolution->getValue();
+    const auto changed = original < 0.5f ? 0.75f : 0.25f;
+    resolution->setValueNotifyingHost (changed);
+    processOneBlock (*saved);
+    ASSERT_NEAR (resolution->getValue(), changed, 1.0e-6f);
+
+    const auto state = saveState (*saved);
+    const auto values = engineParameterValues (*saved);
+    const auto program = saved->getCurrentProgram();
+
+    auto [fresh, freshEffect] = installation.load();
+    ASSERT_NE (fresh, nullptr);
+    ASSERT_NEAR (findParameter (*fresh, "resolution")->getValue(), original, 1.0e-6f);
+
+    fresh->setStateInformation (state.getData(), (int) state.getSize());
+    processOneBlock (*fresh);
+
+    EXPECT_EQ (engineParameterValues (*fresh), values);
+    EXPECT_EQ (fresh->getCurrentProgram(), program);
+    EXPECT_EQ (saveState (*fresh), state);
+}
