@@ -63,9 +63,10 @@ TEST_F (EditorWindow, OpensInsideTheHostWindowAndClosesOnce)
     // Editor idle runs on the timer.
     EXPECT_TRUE (pumpUntil ([this] { return count (vst2::effEditIdle) >= 3; }, 2000));
 
+    // Window ids are checked by their place: a gone window's id may be another program's again.
     editor.reset();
-    EXPECT_FALSE (engine::EngineProbe::queryWindow (engineWin).exists);
-    EXPECT_FALSE (engine::EngineProbe::queryWindow (engineParent).exists);
+    EXPECT_FALSE (isDescendantOf (engineWin, host->nativeWindow()));
+    EXPECT_EQ (platform::getFirstChildWindow (windowHandle (host->nativeWindow())), nullptr);
     EXPECT_EQ (count (vst2::effEditClose), 1u);
     EXPECT_TRUE (log.lines().contains ("Closing VST UI: Glimmerlath"));
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
@@ -81,6 +82,28 @@ TEST_F (EditorWindow, OpensInsideTheHostWindowAndClosesOnce)
     host->addAndMakeVisible (*editor);
     ASSERT_TRUE (pumpUntil ([this] { return count (vst2::effEditOpen) == 2; }));
     EXPECT_TRUE (isDescendantOf (engineWindow(), host->nativeWindow()));
+}
+
+TEST_F (EditorWindow, MovesToAnotherHostWindowByClosingAndOpeningAgain)
+{
+    createEditor();
+    showInHostWindow();
+
+    juce::Component otherContent;
+    otherContent.setSize (100, 100);
+    HostWindow other (otherContent);
+    other.addAndMakeVisible (*editor);
+
+    EXPECT_EQ (count (vst2::effEditClose), 1u);
+    EXPECT_EQ (count (vst2::effEditOpen), 2u);
+    EXPECT_EQ (probe().events (EngineEventKind::editorClosed, effect).size(), 1u);
+    EXPECT_TRUE (isDescendantOf (engineWindow(), other.nativeWindow()));
+    EXPECT_FALSE (isDescendantOf (engineWindow(), host->nativeWindow()));
+
+    // Taken off screen altogether: closed, and nothing of ours is left in the window.
+    other.removeChildComponent (editor.get());
+    EXPECT_EQ (count (vst2::effEditClose), 2u);
+    EXPECT_EQ (platform::getFirstChildWindow (windowHandle (other.nativeWindow())), nullptr);
 }
 
 TEST_F (EditorWindow, FollowsSizeRequestsFromTheEngine)
@@ -178,7 +201,7 @@ TEST_P (EditorHiding, ClosesTheEditorUnlessTheVendorIsLoudTechnologies)
 
     editor->setVisible (false);
     EXPECT_EQ (count (vst2::effEditClose), param.closesWhenHidden ? 1u : 0u);
-    EXPECT_EQ (engine::EngineProbe::queryWindow (firstWindow).exists, ! param.closesWhenHidden);
+    EXPECT_EQ (isDescendantOf (firstWindow, host->nativeWindow()), ! param.closesWhenHidden);
 
     // No editor idle while hidden, whether the editor is open or not.
     pump (50);

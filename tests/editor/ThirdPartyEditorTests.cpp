@@ -76,8 +76,7 @@ TEST_F (ThirdPartyEditor, ThreeBandEqualiserOpensInsideTheHostWindow)
     EXPECT_TRUE (log.lines().contains ("Opening VST UI: " + plugin->getName()));
 
     pluginEditor.reset();
-    EXPECT_FALSE (platform::windowExists (pluginWindow));
-    EXPECT_FALSE (platform::windowExists (ourWindow));
+    EXPECT_EQ (platform::getFirstChildWindow (windowHandle (hostWindow->nativeWindow())), nullptr);
     EXPECT_TRUE (log.lines().contains ("Closing VST UI: " + plugin->getName()));
 
     hostWindow.reset();
