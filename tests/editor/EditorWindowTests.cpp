@@ -221,6 +221,20 @@ INSTANTIATE_TEST_SUITE_P (Editor, EditorHiding,
                           [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
+TEST_F (EditorWindow, WithoutANativeParentTheEffectIsNotAskedToOpen)
+{
+    createEditor();
+
+    // Not on screen: there is no window to hand over.
+    window->openEffectEditor();
+    EXPECT_EQ (count (vst2::effEditOpen), 0u);
+    EXPECT_EQ (componentSize (*editor), std::pair (300, 150));
+
+    showInHostWindow();
+    EXPECT_EQ (count (vst2::effEditOpen), 1u);
+    EXPECT_EQ (componentSize (*editor), std::pair (640, 480));
+}
+
 TEST_F (EditorWindow, AnEffectThatMakesNoWindowLeavesTheEditorClosedAt300By150)
 {
     createEditor ([] (auto& s) { s.editorCreatesWindow = false; });
