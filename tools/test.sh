@@ -39,8 +39,6 @@ if [ -z "${DISPLAY:-}" ]; then
                 _NET_WM_PING _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
         xprop -root -f "$atom" 32c -set "$atom" 0 && xprop -root -remove "$atom"
     done
-    # JUCE's windows also name WM_PROTOCOLS, with X's default error handler in a test program.
-    xprop -root -f WM_PROTOCOLS 32a -set WM_PROTOCOLS WM_DELETE_WINDOW && xprop -root -remove WM_PROTOCOLS
 fi
 
 status=0
