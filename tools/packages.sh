@@ -4,7 +4,7 @@ GLIMMERLATH_PACKAGES=(
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libfreetype-dev
-    xvfb xauth x11-utils
+    xvfb xauth x11-utils x11-apps
     dpf-plugins-vst
     clang libclang-rt-14-dev
 )
