@@ -90,7 +90,8 @@ function(glimmerlath_plugin_client_definitions out_var format)
         JucePlugin_AAXProductId=JucePlugin_PluginCode
         JucePlugin_AAXCategory=${GLIMMERLATH_AAX_CATEGORY}
         JucePlugin_AAXDisableBypass=0
-        JucePlugin_AAXDisableMultiMono=0
+        JucePlugin_AAXDisableMultiMono=${build_aax}
+        JucePlugin_AAXDisableDynamicProcessing=${build_aax}
         JucePlugin_AAX_Chunk_Identifier=${GLIMMERLATH_AAX_CHUNK_TYPE_VALUE}
         kVstVersionString="${GLIMMERLATH_VST3_SDK_VERSION}"
         PARENT_SCOPE)

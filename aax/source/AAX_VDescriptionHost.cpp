@@ -25,5 +25,8 @@ const AAX_IFeatureInfo* AAX_VDescriptionHost::AcquireFeatureProperties (const AA
     if (mIACFDescriptionHost->AcquireFeatureProperties (featureID, &object) != AAX_SUCCESS || object == nullptr)
         return nullptr;
 
-    return new AAX_VFeatureInfo (object, featureID);
+    // The feature info keeps the interface it asks for; the object's own reference goes back.
+    auto* info = new AAX_VFeatureInfo (object, featureID);
+    object->Release();
+    return info;
 }

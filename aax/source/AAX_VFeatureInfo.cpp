@@ -29,8 +29,10 @@ const AAX_IPropertyMap* AAX_VFeatureInfo::AcquireProperties() const
     if (mIACFFeatureInfo->AcquireProperties (&object) != AAX_SUCCESS || object == nullptr)
         return nullptr;
 
+    // The map keeps the interfaces it asks for; the object's own reference goes back.
     auto* map = new AAX_VPropertyMap();
     map->AttachTo (object);
+    object->Release();
     return map;
 }
 

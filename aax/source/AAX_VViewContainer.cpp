@@ -8,11 +8,11 @@ AAX_VViewContainer::AAX_VViewContainer (IACFUnknown* container)
     QueryInterfaceInto (container, IID_IAAXViewContainerV2, mIViewContainerV2);
 }
 
-// The container's interfaces are detached, not released: the host keeps them.
+// Each interface asked of the container holds a reference, which goes back once.
 AAX_VViewContainer::~AAX_VViewContainer()
 {
-    mIViewContainer = nullptr;
-    mIViewContainerV2 = nullptr;
+    ReleaseInterface (mIViewContainerV2);
+    ReleaseInterface (mIViewContainer);
 }
 
 int32_t AAX_VViewContainer::QueryViewType()                   { return mIViewContainer != nullptr ? mIViewContainer->GetType() : 0; }

@@ -151,6 +151,12 @@ TEST_F (DescribingHost, FeatureInfoOfTheDescriptionHost)
     EXPECT_TRUE (map->GetProperty (AAX_EProperty (AAX_eStemFormat_Stereo), &value));
     EXPECT_EQ (value, 1);
     EXPECT_EQ (static_cast<void*> (map->GetIUnknown()), properties.pointer (ids::propertyMapV3));
+
+    // The objects the host handed out keep no reference of the library's once it is done with them.
+    info.reset();
+    map.reset();
+    EXPECT_EQ (feature.references, 0);
+    EXPECT_EQ (properties.references, 0);
 }
 
 TEST_F (DescribingHost, AFeatureObjectThatIsNullGivesNoFeatureInfo)

@@ -120,7 +120,7 @@ TEST_F (GUIHost, InitializeFindsTheEffectAndAttachingRefreshesEveryParameter)
     EXPECT_EQ (host.root().references, 0);
 }
 
-TEST_F (GUIHost, ContainersAreReplacedAndDetachedWithoutReleasingTheirInterfaces)
+TEST_F (GUIHost, ContainersAreReplacedAndDetachedReleasingTheirInterfacesOnce)
 {
     ASSERT_EQ (gui->Initialize (aaxtest::unknownOf (host)), AAX_SUCCESS);
     gui->hooks.clear();
@@ -141,10 +141,11 @@ TEST_F (GUIHost, ContainersAreReplacedAndDetachedWithoutReleasingTheirInterfaces
     gui->AttachViewContainer (nullptr);
     EXPECT_EQ (gui->GetViewContainer(), nullptr);
 
-    // The host's container interfaces were borrowed: no Release reached them.
-    EXPECT_EQ (first.references, 2);
-    EXPECT_EQ (second.references, 1);
-    EXPECT_TRUE (host.callTexts ("view1.v1.2").empty());
+    // Each interface asked of a container was given back once.
+    EXPECT_EQ (first.references, 0);
+    EXPECT_EQ (second.references, 0);
+    EXPECT_EQ (host.callTexts ("view1.v1.2"), (Texts { "view1.v1.2()" }));
+    EXPECT_EQ (host.callTexts ("view1.v2.2"), (Texts { "view1.v2.2()" }));
 }
 
 TEST (ViewContainer, AContainerWithoutInterfacesAnswersItsMissingValues)

@@ -293,11 +293,50 @@ namespace
         return resultOf<int32_t> (object, 9);
     }
 
+    // Components remember the context fields they are given.
+    template <int Slot>
+    int32_t addContextField (Interface* self, int32_t field)
+    {
+        auto& object = *self->object;
+        object.host.record (*self, Slot, describe (object.host, field));
+
+        if constexpr (Slot == 5)   object.fields.audioIn = field;
+        if constexpr (Slot == 6)   object.fields.audioOut = field;
+        if constexpr (Slot == 7)   object.fields.bufferLength = field;
+
+        return resultOf<int32_t> (object, Slot);
+    }
+
+    int32_t addDataInPort (Interface* self, int32_t field, uint32_t size, int32_t buffered)
+    {
+        auto& object = *self->object;
+        object.host.record (*self, 11, describe (object.host, field, size, buffered));
+        object.fields.dataInPorts[field] = size;
+        return resultOf<int32_t> (object, 11);
+    }
+
+    int32_t addPrivateData (Interface* self, int32_t field, int32_t size, int32_t option)
+    {
+        auto& object = *self->object;
+        object.host.record (*self, 13, describe (object.host, field, size, option));
+        object.fields.privateData[field] = uint32_t (size);
+        return resultOf<int32_t> (object, 13);
+    }
+
+    int32_t addMidiNode (Interface* self, int32_t field, int32_t type, const char* name, uint32_t mask)
+    {
+        auto& object = *self->object;
+        object.host.record (*self, 15, describe (object.host, field, type, name, mask));
+        object.fields.midiNodes[field] = name != nullptr ? name : "";
+        return resultOf<int32_t> (object, 15);
+    }
+
     // Components hand out an id for each registered procedure.
     int32_t addNativeProcedure (Interface* self, void* procedure, void* map, const void* init, const void* background, uint32_t* newID)
     {
         auto& object = *self->object;
         object.host.record (*self, 16, describe (object.host, (const void*) procedure, (const void*) map, init, background, newID));
+        object.fields.nativeProcedure = procedure;
 
         if (newID != nullptr)
             *newID = object.host.nextProcedureID++;
@@ -333,7 +372,32 @@ namespace
 
         const auto* bytes = static_cast<const uint8_t*> (data);
         object.host.postedPackets.emplace_back (bytes, bytes + size);
+        object.host.latestPacketByPort[port] = object.host.postedPackets.back();
         return resultOf<int32_t> (object, 12);
+    }
+
+    // The automation delegate answers a requested value as the host is told to.
+    int32_t requestValueChange (Interface* self, const char* id, double value)
+    {
+        auto& host = self->object->host;
+        host.record (*self, 5, describe (host, id, value));
+
+        switch (host.automation)
+        {
+            case Host::Automation::echo:
+                if (host.automationTarget != nullptr)
+                    callSlot<int32_t> (host.automationTarget, 29, id, value, int32_t (0));
+                break;
+
+            case Host::Automation::deferred:
+                host.deferredUpdates.emplace_back (id != nullptr ? id : "", value);
+                break;
+
+            case Host::Automation::dropping:
+                break;
+        }
+
+        return resultOf<int32_t> (*self->object, 5);
     }
 
     //==============================================================================
@@ -375,11 +439,14 @@ namespace
             case Table::EffectDescriptorV2: { auto e = entriesOf (Table::EffectDescriptorV1); e.push_back (slot<11, int32_t>()); return e; }
 
             case Table::ComponentV1:
-                return { slot<3, int32_t>(), slot<4, int32_t>(), slot<5, int32_t, int32_t>(), slot<6, int32_t, int32_t>(),
-                         slot<7, int32_t, int32_t>(), slot<8, int32_t>(), slot<9, int32_t>(), slot<10, int32_t, int32_t>(),
-                         slot<11, int32_t, int32_t, uint32_t, int32_t>(), slot<12, int32_t, int32_t, int32_t, S>(),
-                         slot<13, int32_t, int32_t, int32_t, int32_t>(), slot<14, int32_t>(),
-                         slot<15, int32_t, int32_t, int32_t, S, uint32_t>(),
+                return { slot<3, int32_t>(), slot<4, int32_t>(),
+                         custom (5, reinterpret_cast<const void*> (&addContextField<5>)),
+                         custom (6, reinterpret_cast<const void*> (&addContextField<6>)),
+                         custom (7, reinterpret_cast<const void*> (&addContextField<7>)),
+                         slot<8, int32_t>(), slot<9, int32_t>(), slot<10, int32_t, int32_t>(),
+                         custom (11, reinterpret_cast<const void*> (&addDataInPort)), slot<12, int32_t, int32_t, int32_t, S>(),
+                         custom (13, reinterpret_cast<const void*> (&addPrivateData)), slot<14, int32_t>(),
+                         custom (15, reinterpret_cast<const void*> (&addMidiNode)),
                          custom (16, reinterpret_cast<const void*> (&addNativeProcedure)),
                          custom (17, reinterpret_cast<const void*> (&addTIProcedure)),
                          slot<18, int32_t, int32_t, const uint32_t*, uint32_t>() };
@@ -438,7 +505,8 @@ namespace
             case Table::TransportV3:        { auto e = entriesOf (Table::TransportV2); e.push_back (slot<17, int32_t>()); return e; }
 
             case Table::AutomationDelegate:
-                return { slot<3, int32_t, S>(), slot<4, int32_t, S>(), slot<5, int32_t, S, double>(), slot<6, int32_t, S, double>(),
+                return { slot<3, int32_t, S>(), slot<4, int32_t, S>(), custom (5, reinterpret_cast<const void*> (&requestValueChange)),
+                         slot<6, int32_t, S, double>(),
                          slot<7, int32_t, S>(), slot<8, int32_t, S>(), slot<9, int32_t>() };
 
             case Table::ViewContainerV1:
@@ -611,6 +679,26 @@ Object& Host::makeObject (const std::string& name)
 Interface& Host::offerFactory()
 {
     return rootObject->offer (ids::componentFactory, Table::ComponentFactory, "factory");
+}
+
+std::vector<const Object*> Host::allObjects() const
+{
+    std::vector<const Object*> all;
+
+    for (const auto& object : objects)
+        all.push_back (object.get());
+
+    return all;
+}
+
+size_t Host::deliverDeferredUpdates()
+{
+    const auto updates = std::exchange (deferredUpdates, {});
+
+    for (const auto& [id, value] : updates)
+        callSlot<int32_t> (automationTarget, 29, id.c_str(), value, int32_t (0));
+
+    return updates.size();
 }
 
 std::vector<std::string> Host::callTexts (const std::string& prefix) const

@@ -102,6 +102,16 @@ public:
     std::map<int32_t, int32_t> properties;                   // property maps: integer properties
     std::map<int32_t, const void*> pointerProperties;        // property maps: pointer properties
 
+    /** Component descriptors: the processing-context fields they were given, by field index. */
+    struct ContextFields
+    {
+        int32_t audioIn = -1, audioOut = -1, bufferLength = -1;
+        std::map<int32_t, uint32_t> dataInPorts;             // field -> packet size
+        std::map<int32_t, uint32_t> privateData;             // field -> block size
+        std::map<int32_t, std::string> midiNodes;            // field -> node name
+        void* nativeProcedure = nullptr;
+    } fields;
+
 private:
     friend class Host;
     struct Answer { Interface* interface = nullptr; void* pluginPointer = nullptr; std::optional<int32_t> nullResult; };
@@ -145,6 +155,8 @@ public:
     std::map<Guid, std::string> classNames;
     /** The objects the factory made, in order. */
     std::vector<Object*> created;
+    /** Every object of the host, the root and the factory's among them. */
+    std::vector<const Object*> allObjects() const;
 
     /** Every call, in order; the texts of those whose text starts with a prefix ("map1.v1", "host.factory.3"). */
     std::vector<Call> calls;
@@ -154,8 +166,21 @@ public:
     /** Called after each recorded call; a test may throw from it to act as a throwing host. */
     std::function<void (const Call&)> onCall;
 
+    /** How the automation delegate answers a value the plug-in asks for: not at all (dropping),
+        at once through the effect's update slot (echo), or when deliverDeferredUpdates is called.
+    */
+    enum class Automation { dropping, echo, deferred };
+    Automation automation = Automation::dropping;
+    /** The effect's host-visible interface that echoed and deferred updates go to. */
+    void* automationTarget = nullptr;
+    std::vector<std::pair<std::string, double>> deferredUpdates;
+
+    /** Sends every deferred value to the effect's update slot, in order; returns how many. */
+    size_t deliverDeferredUpdates();
+
     /** Host-side data of the objects. */
     std::vector<std::vector<uint8_t>> postedPackets;
+    std::map<uint32_t, std::vector<uint8_t>> latestPacketByPort;
     std::map<uint32_t, void*> procedures;        // creation procedures by kind, as effect descriptors received them
     uint32_t nextProcedureID = 100;
 
