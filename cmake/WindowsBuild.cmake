@@ -12,9 +12,8 @@ enable_language(RC)
 # skips them), and the test areas that do (tests/CMakeLists.txt adds only these):
 #   engine:  its editor is an Xlib window; the test areas that load the engine
 #            (engine, vst2host, adapter, ...) wait for a Windows engine DLL.
-#   modules: the Windows module bundles are not built yet.
 #   bench:   benchmarks run on the Linux build only.
-set(GLIMMERLATH_WINDOWS_SKIPPED_FOLDERS engine modules bench)
+set(GLIMMERLATH_WINDOWS_SKIPPED_FOLDERS engine bench)
 set(GLIMMERLATH_WINDOWS_TEST_AREAS platform midi vstxml windows)
 
 # libjpeg-turbo and libpng, built once per build tree from Debian's source

@@ -19,12 +19,6 @@ juce_config="$(dpkg -L juce-modules-source | grep '/JUCEConfig\.cmake$' | head -
 
 mkdir -p "$build"
 
-# The Wine prefix takes a while to create and is not needed before the first
-# test program links: make it meanwhile. The image libraries are needed by the
-# configure step, which builds them once per build tree.
-tools/windows/wine-run.sh "$prefix" &
-prefix_pid=$!
-
 xvfb_pid=""
 cleanup()
 {
@@ -33,17 +27,9 @@ cleanup()
 }
 trap cleanup EXIT
 
-GLIMMERLATH_JOBS="$jobs" tools/windows/build-image-libs.sh "$build/image-libs"
-
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      --toolchain "$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake" \
-      -DJUCE_DIR="$(dirname "$juce_config")" \
-      -DGLIMMERLATH_IMAGE_LIBS_DIR="$build/image-libs"
-cmake --build "$build" -j"$jobs"
-
-wait "$prefix_pid"
-
-# Windows programs that open windows need a display: a private Xvfb unless one is given.
+# Windows programs that open windows need a display: a private Xvfb unless one
+# is given. Set before anything runs under Wine: every program of the run must
+# see the same display as the Wine server's desktop.
 if [ -z "${DISPLAY:-}" ]; then
     for n in $(seq 141 199); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
@@ -57,6 +43,22 @@ if [ -z "${DISPLAY:-}" ]; then
         sleep 0.1
     done
 fi
+
+# The Wine prefix takes a while to create and is not needed before the first
+# test program links: make it meanwhile. The image libraries are needed by the
+# configure step, which builds them once per build tree.
+tools/windows/wine-run.sh "$prefix" &
+prefix_pid=$!
+
+GLIMMERLATH_JOBS="$jobs" tools/windows/build-image-libs.sh "$build/image-libs"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      --toolchain "$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake" \
+      -DJUCE_DIR="$(dirname "$juce_config")" \
+      -DGLIMMERLATH_IMAGE_LIBS_DIR="$build/image-libs"
+cmake --build "$build" -j"$jobs"
+
+wait "$prefix_pid"
 
 # One Wine server for the whole run, its services started before the first
 # test: no test pays for their start, and none races a server going down.

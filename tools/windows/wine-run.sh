@@ -34,6 +34,12 @@ fi
 
 [ $# -gt 0 ] || exit 0
 
+# A crashing program ends with Wine's report of the fault instead of waiting in
+# the crash debugger (GLIMMERLATH_WINE_DEBUGGER=1 keeps the debugger).
+if [ "${GLIMMERLATH_WINE_DEBUGGER:-0}" != 1 ]; then
+    export WINEDLLOVERRIDES="winedbg.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+fi
+
 # Wine's own service processes, started by the first program, inherit its
 # output and outlive it; a caller that reads to the end of the output (ctest,
 # execute_process) would wait for them. So the program writes to files that
