@@ -232,6 +232,29 @@ TEST_F (Instance, TheBypassPacketReachesTheContextAndTheEngineIsLeftOut)
     EXPECT_EQ (probe().events (engine::EngineEventKind::process, engine).size(), 1u);
 }
 
+TEST_F (Instance, AHostPageTableReachesTheFillHookOnlyWithItsFirstVersion)
+{
+    const auto pageTable = [this] (bool first, bool second) -> Interface&
+    {
+        auto& object = host.makeObject ("pages");
+        if (first)    object.offer (ids::pageTableV1, Table::PageTableV1, "v1");
+        if (second)   object.offer (ids::pageTableV2, Table::PageTableV2, "v2");
+        return object.offer (ids::unknown, Table::Unknown, "unknown");
+    };
+
+    auto& both = pageTable (true, true);
+    auto& secondOnly = pageTable (false, true);
+
+    // The effect fills no page table of its own: with the first version the hook's default
+    // answers; without it the hook is not asked.
+    EXPECT_EQ (callSlot<int32_t> (effect, 50, 1u, 2u, int32_t (0), static_cast<void*> (&both)), -20009);
+    EXPECT_EQ (callSlot<int32_t> (effect, 50, 1u, 2u, int32_t (0), static_cast<void*> (&secondOnly)), 0);
+    EXPECT_EQ (callSlot<int32_t> (effect, 50, 1u, 2u, int32_t (0), nullptr), 0);
+
+    EXPECT_EQ (both.object->references, 0);
+    EXPECT_EQ (secondOnly.object->references, 0);
+}
+
 TEST (AAXModuleInstanceLifetime, EverythingGoesBackWithTheLastRelease)
 {
     probe().clear();
