@@ -1,11 +1,16 @@
 // One block through the adapter's processBlock against the same block through
 // the engine instance directly, at 64 and 512 samples. The adapter's share is
 // the difference; "allocations" counts heap allocations per block.
+//
+// Without arguments the program times the blocks and prints the adapter's
+// overhead at each size. With --blocks=N --size=S --variant=adapter|engine it
+// runs N blocks of one kind and nothing else, for instruction counting under
+// callgrind (bench/measure-overhead.sh).
+
+#include "BenchSupport.h"
 
 #include <adapter/AdapterAudioProcessor.h>
 #include <vst2host/VSTPluginFormat.h>
-
-#include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -29,7 +34,7 @@ void* operator new (std::size_t size)
 void operator delete (void* p) noexcept                  { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept     { std::free (p); }
 
-namespace
+namespace glimmerlath::bench
 {
     constexpr double sampleRate = 48000.0;
 
@@ -75,75 +80,139 @@ namespace
                 buffer.setSample (c, i, 0.01f * (float) ((i + c) % 32));
     }
 
-    template <typename Processor>
-    void runBlocks (benchmark::State& state, Processor& processor, int blockSize)
+    /** An adapter that found its engine, or the engine instance alone, prepared for stereo blocks. */
+    struct PreparedProcessors
     {
-        HostPlayHead host;
-        processor.setPlayHead (&host);
-
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
-
-        const auto before = allocations.load();
-
-        for (auto _ : state)
+        explicit PreparedProcessors (int blockSize)
         {
-            fill (buffer);
-            midi.clear();
-            processor.processBlock (buffer, midi);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+            adapter = std::make_unique<AdapterAudioProcessor>();
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+            juce::AudioPluginFormatManager formats;
+            formats.addFormat (new VSTPluginFormat());
+
+            juce::PluginDescription description;
+            description.pluginFormatName = "VST";
+            description.fileOrIdentifier = GLIMMERLATH_ENGINE_FILE;
+
+            juce::String error;
+            engine = formats.createPluginInstance (description, sampleRate, blockSize, error);
+
+            for (auto* processor : { (juce::AudioProcessor*) adapter.get(), (juce::AudioProcessor*) engine.get() })
+            {
+                if (processor != nullptr)
+                {
+                    processor->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+                    processor->prepareToPlay (sampleRate, blockSize);
+                    processor->setPlayHead (&host);
+                }
+            }
         }
 
-        state.counters["allocations"] = benchmark::Counter ((double) (allocations.load() - before) / (double) state.iterations());
-        processor.setPlayHead (nullptr);
+        ~PreparedProcessors()
+        {
+            if (adapter != nullptr)  adapter->setPlayHead (nullptr);
+            if (engine != nullptr)   engine->setPlayHead (nullptr);
+        }
+
+        bool loaded() const    { return adapter->getEngineInstance() != nullptr && engine != nullptr; }
+
+        Installation installation;
+        HostPlayHead host;
+        std::unique_ptr<AdapterAudioProcessor> adapter;
+        std::unique_ptr<juce::AudioPluginInstance> engine;
+    };
+
+    struct Block
+    {
+        explicit Block (int blockSize) : buffer (2, blockSize) {}
+
+        juce::AudioBuffer<float> buffer;
+        juce::MidiBuffer midi;
+    };
+
+    // The two measured blocks; callgrind counts exactly these calls by name.
+    __attribute__ ((noinline)) void blockThroughAdapter (PreparedProcessors& p, Block& block)
+    {
+        p.adapter->processBlock (block.buffer, block.midi);
     }
 
-    void adapterBlock (benchmark::State& state)
+    __attribute__ ((noinline)) void blockThroughEngineInstance (PreparedProcessors& p, Block& block)
+    {
+        p.engine->processBlock (block.buffer, block.midi);
+    }
+
+    using BlockFunction = void (*) (PreparedProcessors&, Block&);
+
+    void runBlock (PreparedProcessors& processors, Block& block, BlockFunction function)
+    {
+        fill (block.buffer);
+        block.midi.clear();
+        function (processors, block);
+    }
+
+    void runBenchmark (benchmark::State& state, BlockFunction function)
     {
         const auto blockSize = (int) state.range (0);
-        Installation installation;
+        PreparedProcessors processors (blockSize);
 
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-        AdapterAudioProcessor adapter;
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-
-        if (adapter.getEngineInstance() == nullptr)
+        if (! processors.loaded())
         {
             state.SkipWithError ("engine not loaded");
             return;
         }
 
-        adapter.setPlayConfigDetails (2, 2, sampleRate, blockSize);
-        adapter.prepareToPlay (sampleRate, blockSize);
-        runBlocks (state, adapter, blockSize);
-    }
+        Block block (blockSize);
+        runBlock (processors, block, function);
 
-    void engineBlock (benchmark::State& state)
-    {
-        const auto blockSize = (int) state.range (0);
+        const auto before = allocations.load();
 
-        juce::AudioPluginFormatManager formats;
-        formats.addFormat (new VSTPluginFormat());
-
-        juce::PluginDescription description;
-        description.pluginFormatName = "VST";
-        description.fileOrIdentifier = GLIMMERLATH_ENGINE_FILE;
-
-        juce::String error;
-        auto engine = formats.createPluginInstance (description, sampleRate, blockSize, error);
-
-        if (engine == nullptr)
+        for (auto _ : state)
         {
-            state.SkipWithError (error.toRawUTF8());
-            return;
+            runBlock (processors, block, function);
+            benchmark::DoNotOptimize (block.buffer.getReadPointer (0));
         }
 
-        engine->setPlayConfigDetails (2, 2, sampleRate, blockSize);
-        engine->prepareToPlay (sampleRate, blockSize);
-        runBlocks (state, *engine, blockSize);
+        state.counters["allocations"] = benchmark::Counter ((double) (allocations.load() - before) / (double) state.iterations());
+    }
+
+    void adapterBlock (benchmark::State& state)    { runBenchmark (state, blockThroughAdapter); }
+    void engineBlock (benchmark::State& state)     { runBenchmark (state, blockThroughEngineInstance); }
+
+    int runCounted (const CountedRun& run)
+    {
+        const auto function = run.variant == "adapter" ? blockThroughAdapter
+                            : run.variant == "engine"  ? blockThroughEngineInstance
+                                                       : BlockFunction {};
+
+        if (function == nullptr)
+            return failUsage ("usage: --blocks=N --size=S --variant=adapter|engine");
+
+        PreparedProcessors processors (run.size);
+
+        if (! processors.loaded())
+            return failUsage ("the engine could not be loaded");
+
+        Block block (run.size);
+
+        // Warm-up outside the counted function: first-block work is not the steady state.
+        for (int i = 0; i < warmUpBlocks; ++i)
+        {
+            fill (block.buffer);
+            block.midi.clear();
+            (run.variant == "adapter" ? (juce::AudioProcessor&) *processors.adapter : *processors.engine)
+                .processBlock (block.buffer, block.midi);
+        }
+
+        for (int i = 0; i < run.blocks; ++i)
+            runBlock (processors, block, function);
+
+        return 0;
     }
 }
+
+using namespace glimmerlath::bench;
 
 BENCHMARK (engineBlock)->Arg (64)->Arg (512);
 BENCHMARK (adapterBlock)->Arg (64)->Arg (512);
@@ -151,8 +220,9 @@ BENCHMARK (adapterBlock)->Arg (64)->Arg (512);
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+
+    if (const auto counted = parseCountedRun (argc, argv))
+        return runCounted (*counted);
+
+    return runBenchmarks (argc, argv, { { "adapter", "adapterBlock", "engineBlock" } });
 }

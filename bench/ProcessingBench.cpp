@@ -1,15 +1,21 @@
 // One block through VSTPluginInstance::processBlock against a direct call of
 // the engine's processReplacing on the same stereo buffers, at 32, 64 and 512
 // samples. Both run the same prepared instance of the stand-in engine.
+//
+// Without arguments the program times the blocks and prints the host layer's
+// overhead at each size. With --blocks=N --size=S --variant=V (instance, direct,
+// or direct-events: the direct call after an empty event list) it
+// runs N blocks of one kind and nothing else, for instruction counting under
+// callgrind (bench/measure-overhead.sh).
+
+#include "BenchSupport.h"
 
 #include <vst2host/VSTPluginFormat.h>
 #include <vst2host/VSTPluginInstance.h>
 
 #include <juce_events/juce_events.h>
 
-#include <benchmark/benchmark.h>
-
-namespace
+namespace glimmerlath::bench
 {
     constexpr double sampleRate = 44100.0;
 
@@ -43,6 +49,9 @@ namespace
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
                     buffer.setSample (ch, i, 0.1f * (random.nextFloat() - 0.5f));
+
+            channels[0] = buffer.getWritePointer (0);
+            channels[1] = buffer.getWritePointer (1);
         }
 
         ~PreparedEngine()
@@ -55,53 +64,35 @@ namespace
         vst2::AEffect* effect = nullptr;
         juce::AudioBuffer<float> buffer;
         juce::MidiBuffer midi;
+        float* channels[2] {};
     };
 
-    void throughInstance (benchmark::State& state)
+    // The two measured blocks; callgrind counts exactly these calls by name.
+    __attribute__ ((noinline)) void blockThroughInstance (PreparedEngine& engine)
     {
-        PreparedEngine engine ((int) state.range (0));
-
-        if (engine.instance == nullptr)
-        {
-            state.SkipWithError ("the engine could not be loaded");
-            return;
-        }
-
-        for (auto _ : state)
-        {
-            engine.instance->processBlock (engine.buffer, engine.midi);
-            benchmark::ClobberMemory();
-        }
-
-        state.SetItemsProcessed (state.iterations() * state.range (0));
+        engine.instance->processBlock (engine.buffer, engine.midi);
     }
 
-    void directProcessReplacing (benchmark::State& state)
+    __attribute__ ((noinline)) void blockDirect (PreparedEngine& engine)
     {
-        PreparedEngine engine ((int) state.range (0));
-
-        if (engine.instance == nullptr)
-        {
-            state.SkipWithError ("the engine could not be loaded");
-            return;
-        }
-
-        float* channels[] = { engine.buffer.getWritePointer (0), engine.buffer.getWritePointer (1) };
-        const auto numSamples = (int32_t) engine.buffer.getNumSamples();
-
-        for (auto _ : state)
-        {
-            engine.effect->processReplacing (engine.effect, channels, channels, numSamples);
-            benchmark::ClobberMemory();
-        }
-
-        state.SetItemsProcessed (state.iterations() * state.range (0));
+        engine.effect->processReplacing (engine.effect, engine.channels, engine.channels,
+                                         (int32_t) engine.buffer.getNumSamples());
     }
 
     // The direct call together with the empty event list that the instance hands
-    // the effect before every block while it takes MIDI: the share of a block
-    // that belongs to the effect whoever hosts it.
-    void directWithEventList (benchmark::State& state)
+    // the effect before every block while it takes MIDI: the effect's own share
+    // of what the host layer must do.
+    __attribute__ ((noinline)) void blockDirectWithEvents (PreparedEngine& engine)
+    {
+        vst2::VstEvents events {};
+        engine.effect->dispatcher (engine.effect, vst2::effProcessEvents, 0, 0, &events, 0.0f);
+        engine.effect->processReplacing (engine.effect, engine.channels, engine.channels,
+                                         (int32_t) engine.buffer.getNumSamples());
+    }
+
+    using Block = void (*) (PreparedEngine&);
+
+    void runBenchmark (benchmark::State& state, Block block)
     {
         PreparedEngine engine ((int) state.range (0));
 
@@ -111,20 +102,46 @@ namespace
             return;
         }
 
-        float* channels[] = { engine.buffer.getWritePointer (0), engine.buffer.getWritePointer (1) };
-        const auto numSamples = (int32_t) engine.buffer.getNumSamples();
-        vst2::VstEvents events {};
-
         for (auto _ : state)
         {
-            engine.effect->dispatcher (engine.effect, vst2::effProcessEvents, 0, 0, &events, 0.0f);
-            engine.effect->processReplacing (engine.effect, channels, channels, numSamples);
+            block (engine);
             benchmark::ClobberMemory();
         }
 
         state.SetItemsProcessed (state.iterations() * state.range (0));
     }
+
+    void throughInstance (benchmark::State& state)           { runBenchmark (state, blockThroughInstance); }
+    void directProcessReplacing (benchmark::State& state)    { runBenchmark (state, blockDirect); }
+    void directWithEventList (benchmark::State& state)       { runBenchmark (state, blockDirectWithEvents); }
+
+    int runCounted (const CountedRun& run)
+    {
+        const auto block = run.variant == "instance"      ? blockThroughInstance
+                         : run.variant == "direct"        ? blockDirect
+                         : run.variant == "direct-events" ? blockDirectWithEvents
+                                                          : Block {};
+
+        if (block == nullptr)
+            return failUsage ("usage: --blocks=N --size=S --variant=instance|direct|direct-events");
+
+        PreparedEngine engine (run.size);
+
+        if (engine.instance == nullptr)
+            return failUsage ("the engine could not be loaded");
+
+        // Warm-up outside the counted function: first-block work is not the steady state.
+        for (int i = 0; i < warmUpBlocks; ++i)
+            engine.instance->processBlock (engine.buffer, engine.midi);
+
+        for (int i = 0; i < run.blocks; ++i)
+            block (engine);
+
+        return 0;
+    }
 }
+
+using namespace glimmerlath::bench;
 
 BENCHMARK (throughInstance)->Arg (32)->Arg (64)->Arg (512);
 BENCHMARK (directProcessReplacing)->Arg (32)->Arg (64)->Arg (512);
@@ -135,12 +152,9 @@ int main (int argc, char** argv)
     // Instances are created and closed on the message thread: this one.
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    benchmark::Initialize (&argc, argv);
+    if (const auto counted = parseCountedRun (argc, argv))
+        return runCounted (*counted);
 
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks (argc, argv, { { "host layer", "throughInstance", "directProcessReplacing" },
+                                        { "event list", "directWithEventList", "directProcessReplacing" } });
 }

@@ -93,6 +93,11 @@ namespace
     // The C entry points of the record.
     vst2::IntPtr dispatcherProc (vst2::AEffect* e, int32_t opcode, int32_t index, vst2::IntPtr value, void* ptr, float opt)
     {
+        // The event list comes before every block: it takes a short way, without
+        // the settings copy and the state lock of the other opcodes.
+        if (opcode == vst2::effProcessEvents)
+            return Engine::from (e)->processEvents (index, value, ptr, opt);
+
         return Engine::from (e)->dispatch (opcode, index, value, ptr, opt);
     }
 
@@ -169,6 +174,7 @@ Engine::Engine (vst2::HostCallback hostCallback, const EngineSettings& initialSe
     effect.uniqueID = settings.uniqueID;
     effect.version = settings.version;
 
+    mirrorSettings();
     envelopes.assign ((size_t) std::max ({ 2, settings.numInputs, settings.numOutputs }), 1.0);
     editor = std::make_unique<EngineEditor> (*this);
     setContentScale (1.0f);
@@ -180,6 +186,12 @@ Engine::~Engine()
 {
     editor.reset();
     unregisterInstance (this);
+}
+
+void Engine::mirrorSettings()
+{
+    throwOnOpcode.store (settings.throwOnOpcode, std::memory_order_relaxed);
+    midiThru.store (settings.midiThru, std::memory_order_relaxed);
 }
 
 EngineSettings Engine::getSettings() const
@@ -292,11 +304,40 @@ vst2::IntPtr Engine::callHost (int32_t opcode, int32_t index, vst2::IntPtr value
     return callHostAndReport (host, &effect, opcode, index, value, ptr, opt);
 }
 
+vst2::IntPtr Engine::processEvents (int32_t index, vst2::IntPtr value, void* ptr, float opt)
+{
+    constexpr auto opcode = vst2::effProcessEvents;
+
+    if (throwOnOpcode.load (std::memory_order_relaxed) == opcode)
+        return dispatch (opcode, index, value, ptr, opt);     // throws there, as for any opcode
+
+    runActions (ActionTrigger::nextDispatch, opcode);
+
+    // Events are echoed or observed, or go nowhere.
+    const bool observed = isObserved();
+
+    if (observed || midiThru.load (std::memory_order_relaxed))
+        receiveEvents (static_cast<const vst2::VstEvents*> (ptr));
+
+    if (observed)
+    {
+        auto event = makeEvent (EngineEventKind::dispatch, &effect);
+        event.opcode = opcode;
+        event.index = index;
+        event.value = value;
+        event.ptr = ptr;
+        event.opt = opt;
+        event.result = 1;
+        event.text = "";
+        report (event);
+    }
+
+    return 1;
+}
+
 vst2::IntPtr Engine::dispatch (int32_t opcode, int32_t index, vst2::IntPtr value, void* ptr, float opt)
 {
-    const auto s = getSettings();
-
-    if (s.throwOnOpcode == opcode)
+    if (throwOnOpcode.load (std::memory_order_relaxed) == opcode)
     {
         auto event = makeEvent (EngineEventKind::dispatchThrew, &effect);
         event.opcode = opcode;
@@ -308,6 +349,7 @@ vst2::IntPtr Engine::dispatch (int32_t opcode, int32_t index, vst2::IntPtr value
 
     runActions (ActionTrigger::nextDispatch, opcode);
 
+    const auto s = getSettings();
     vst2::IntPtr result = 0;
     std::string text;
     std::vector<uint8_t> data;
@@ -427,12 +469,6 @@ vst2::IntPtr Engine::dispatch (int32_t opcode, int32_t index, vst2::IntPtr value
             result = setChunk (index == vst2::kChunkBank, ptr, value);
             break;
 
-        case vst2::effProcessEvents:
-            lock.unlock();
-            receiveEvents (static_cast<const vst2::VstEvents*> (ptr));
-            result = 1;
-            break;
-
         case vst2::effCanBeAutomated:
             result = index >= 0 && index < effect.numParams && index != kParamMeter && index != kParamInternal ? 1 : 0;
             break;
@@ -444,6 +480,12 @@ vst2::IntPtr Engine::dispatch (int32_t opcode, int32_t index, vst2::IntPtr value
                 writeText (ptr, text, sizeof (Program::name));
                 result = 1;
             }
+            break;
+
+        case vst2::effProcessEvents:
+            lock.unlock();
+            receiveEvents (static_cast<const vst2::VstEvents*> (ptr));
+            result = 1;
             break;
 
         case vst2::effConnectInput:
@@ -550,6 +592,9 @@ vst2::IntPtr Engine::dispatch (int32_t opcode, int32_t index, vst2::IntPtr value
 
     if (lock.owns_lock())
         lock.unlock();
+
+    if (! isObserved())
+        return result;
 
     auto event = makeEvent (EngineEventKind::dispatch, &effect);
     event.opcode = opcode;

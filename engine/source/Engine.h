@@ -2,6 +2,7 @@
 
 #include "engine/EngineProbe.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,8 @@ const char* variantName() noexcept;
 
 /** Hands an event to the observer hook, if a test program defines it. */
 void reportEvent (EngineEventRecord& event);
+/** Whether a test program defines the observer hook; without it no record needs building. */
+bool isObserved() noexcept;
 EngineEventRecord makeEvent (EngineEventKind kind, const vst2::AEffect* effect);
 
 /** Calls the host and reports the call with its answer. */
@@ -45,6 +48,7 @@ public:
     vst2::AEffect effect {};
 
     vst2::IntPtr dispatch (int32_t opcode, int32_t index, vst2::IntPtr value, void* ptr, float opt);
+    vst2::IntPtr processEvents (int32_t index, vst2::IntPtr value, void* ptr, float opt);   // effProcessEvents
     void setParameter (int32_t index, float value);
     float getParameter (int32_t index);
 
@@ -97,6 +101,7 @@ private:
     void sendMidi (const std::vector<MidiMessage>& messages);
 
     void runActions (ActionTrigger trigger, int32_t opcode = 0);
+    void mirrorSettings();      // stateLock held
     int64_t execute (const EngineAction& action, std::vector<uint8_t>* data);
 
     vst2::HostCallback host;
@@ -115,11 +120,18 @@ private:
     std::vector<uint8_t> chunkData;
     std::vector<uint8_t> inputArrangement, outputArrangement;
 
+    // The settings that every block reads, kept beside the settings so that
+    // the processing path takes no lock and copies nothing for them.
+    std::atomic<int32_t> throwOnOpcode { -1 };
+    std::atomic<bool> midiThru { false };
+
     std::mutex actionLock;
     std::vector<QueuedAction> queuedActions;
+    std::atomic<size_t> numQueuedActions { 0 };     // queuedActions.size(), readable without the lock
 
     std::mutex midiLock;
     std::vector<MidiMessage> thruMessages;
+    std::atomic<bool> thruPending { false };        // thruMessages holds something
 
     // Audio thread only
     std::vector<double> envelopes, scratch;

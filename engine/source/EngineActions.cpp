@@ -27,6 +27,7 @@ int64_t Engine::perform (const EngineAction& action)
             }
 
             settings = *static_cast<const EngineSettings*> (action.data);
+            mirrorSettings();
             idleCount = 0;      // idle answers count from here
         }
 
@@ -54,18 +55,20 @@ int64_t Engine::perform (const EngineAction& action)
 
     std::lock_guard<std::mutex> lock (actionLock);
     queuedActions.push_back (std::move (queued));
+    numQueuedActions.store (queuedActions.size(), std::memory_order_release);
     return 1;
 }
 
 void Engine::runActions (ActionTrigger trigger, int32_t opcode)
 {
+    // Most calls find nothing queued; they take no lock for it.
+    if (numQueuedActions.load (std::memory_order_acquire) == 0)
+        return;
+
     std::vector<QueuedAction> due;
 
     {
         std::lock_guard<std::mutex> lock (actionLock);
-
-        if (queuedActions.empty())
-            return;
 
         for (auto it = queuedActions.begin(); it != queuedActions.end();)
         {
@@ -79,6 +82,8 @@ void Engine::runActions (ActionTrigger trigger, int32_t opcode)
                 ++it;
             }
         }
+
+        numQueuedActions.store (queuedActions.size(), std::memory_order_release);
     }
 
     for (auto& queued : due)

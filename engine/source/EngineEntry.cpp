@@ -170,6 +170,11 @@ EngineEventRecord makeEvent (EngineEventKind kind, const vst2::AEffect* effect)
     return event;
 }
 
+bool isObserved() noexcept
+{
+    return glimmerlathEngineObserver != nullptr;
+}
+
 void reportEvent (EngineEventRecord& event)
 {
     event.variant = variantName();
@@ -182,6 +187,9 @@ vst2::IntPtr callHostAndReport (vst2::HostCallback host, vst2::AEffect* effect, 
                                 int32_t index, vst2::IntPtr value, void* ptr, float opt)
 {
     const auto result = host (effect, opcode, index, value, ptr, opt);
+
+    if (! isObserved())
+        return result;
 
     auto event = makeEvent (EngineEventKind::hostCall, effect);
     event.opcode = opcode;

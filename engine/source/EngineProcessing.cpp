@@ -11,10 +11,13 @@ namespace glimmerlath::engine
 
 void Engine::receiveEvents (const vst2::VstEvents* events)
 {
-    if (events == nullptr)
+    const bool thru = midiThru.load (std::memory_order_relaxed);
+    const bool observed = isObserved();
+
+    // Without echo and without an observer the events have nowhere to go.
+    if (events == nullptr || ! (thru || observed))
         return;
 
-    const bool thru = getSettings().midiThru;
     std::vector<MidiMessage> received;
 
     for (int32_t i = 0; i < events->numEvents; ++i)
@@ -24,9 +27,6 @@ void Engine::receiveEvents (const vst2::VstEvents* events)
         if (e == nullptr)
             continue;
 
-        auto event = makeEvent (EngineEventKind::midiIn, &effect);
-        event.opcode = e->type;
-        event.index = e->deltaFrames;
         MidiMessage message;
         message.deltaFrames = e->deltaFrames;
 
@@ -43,9 +43,15 @@ void Engine::receiveEvents (const vst2::VstEvents* events)
                 message.bytes.assign (sysex->sysexDump, sysex->sysexDump + sysex->dumpBytes);
         }
 
-        event.data = message.bytes.empty() ? nullptr : message.bytes.data();
-        event.dataSize = (int64_t) message.bytes.size();
-        report (event);
+        if (observed)
+        {
+            auto event = makeEvent (EngineEventKind::midiIn, &effect);
+            event.opcode = e->type;
+            event.index = e->deltaFrames;
+            event.data = message.bytes.empty() ? nullptr : message.bytes.data();
+            event.dataSize = (int64_t) message.bytes.size();
+            report (event);
+        }
 
         if (thru && ! message.bytes.empty())
             received.push_back (std::move (message));
@@ -55,6 +61,7 @@ void Engine::receiveEvents (const vst2::VstEvents* events)
     {
         std::lock_guard<std::mutex> lock (midiLock);
         thruMessages.insert (thruMessages.end(), received.begin(), received.end());
+        thruPending.store (true, std::memory_order_release);
     }
 }
 
@@ -110,22 +117,37 @@ void Engine::process (Sample** inputs, Sample** outputs, int32_t frames, Process
               vst2::kVstNanosValid | vst2::kVstPpqPosValid | vst2::kVstTempoValid | vst2::kVstBarsValid
                 | vst2::kVstCyclePosValid | vst2::kVstTimeSigValid | vst2::kVstSmpteValid, nullptr, 0.0f);
 
+    if (thruPending.load (std::memory_order_acquire))
     {
-        std::lock_guard<std::mutex> lock (midiLock);
-        outgoingThru.swap (thruMessages);
-    }
+        {
+            std::lock_guard<std::mutex> lock (midiLock);
+            outgoingThru.swap (thruMessages);
+            thruPending.store (false, std::memory_order_relaxed);
+        }
 
-    sendMidi (outgoingThru);
-    outgoingThru.clear();
+        sendMidi (outgoingThru);
+        outgoingThru.clear();
+    }
 
     const int32_t numIn = effect.numInputs, numOut = effect.numOutputs;
     const auto n = (size_t) std::max (0, frames);
+    const bool observed = isObserved();
 
-    capturedInput.resize (sizeof (Sample) * n * (size_t) std::max (0, numIn));
+    // The input as it came, for the observer: the outputs may overwrite it in place.
+    if (observed)
+    {
+        capturedInput.resize (sizeof (Sample) * n * (size_t) std::max (0, numIn));
 
-    for (int32_t ch = 0; ch < numIn && inputs != nullptr && n > 0; ++ch)
-        if (inputs[ch] != nullptr)
-            std::memcpy (capturedInput.data() + sizeof (Sample) * n * (size_t) ch, inputs[ch], sizeof (Sample) * n);
+        for (int32_t ch = 0; ch < numIn && n > 0; ++ch)
+        {
+            auto* copy = capturedInput.data() + sizeof (Sample) * n * (size_t) ch;
+
+            if (inputs != nullptr && inputs[ch] != nullptr)
+                std::memcpy (copy, inputs[ch], sizeof (Sample) * n);
+            else
+                std::memset (copy, 0, sizeof (Sample) * n);
+        }
+    }
 
     double gain = 1.0, drive = 0.0, ceiling = 1.0, releaseCoefficient = 1.0;
     bool linked = true, bypass = false;
@@ -155,12 +177,13 @@ void Engine::process (Sample** inputs, Sample** outputs, int32_t frames, Process
 
     for (int32_t ch = 0; ch < numProcessed; ++ch)
     {
-        const auto* in = reinterpret_cast<const Sample*> (capturedInput.data()) + n * (size_t) ch;
+        const Sample* in = inputs != nullptr ? inputs[ch] : nullptr;
         auto* y = scratch.data() + n * (size_t) ch;
 
         for (size_t i = 0; i < n; ++i)
         {
-            double x = bypass ? (double) in[i] : gain * (double) in[i];
+            const double input = in != nullptr ? (double) in[i] : 0.0;
+            double x = bypass ? input : gain * input;
 
             if (! bypass && drive > 0.0)
                 x = (1.0 - drive) * x + drive * std::tanh (x);
@@ -218,6 +241,9 @@ void Engine::process (Sample** inputs, Sample** outputs, int32_t frames, Process
         if (kParamMeter < effect.numParams)
             currentProgram().values[kParamMeter] = (float) std::min (peak, 1.0);
     }
+
+    if (! observed)
+        return;
 
     auto event = makeEvent (EngineEventKind::process, &effect);
     event.opcode = (int32_t) kind;
