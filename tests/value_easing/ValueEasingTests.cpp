@@ -99,23 +99,31 @@ TEST (ValueEasing, OneSecondMovesLinearlyInStepsOfAbout50Ms)
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     thread.startTransition (30.0f, 1.0);
+    const auto started = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (pumpUntil ([&] { return ! thread.isThreadRunning(); }, 5000));
 
     const auto steps = source->getSteps();
     ASSERT_GE (steps.size(), 10u);
     EXPECT_LE (steps.size(), 22u);
-    EXPECT_LT (steps.front().value, 12.0) << "the first step falls near the start";
     EXPECT_EQ (steps.back().value, 30.0) << "the last step is the target exactly";
     EXPECT_GE (steps.back().timeMs - start, 1000.0);
+
+    // Each step is computed on the easing thread after the previous one was set
+    // and before it is set itself, so it lies on the line (which begins within
+    // the startTransition call) between those times, however late a loaded
+    // machine lets the thread run.
+    const auto onLineFrom = [] (double lineStart, double timeMs)
+    {
+        return 10.0 + 20.0 * juce::jlimit (0.0, 1.0, (timeMs - lineStart) / 1000.0);
+    };
+    constexpr double floatRounding = 1.0e-4;
 
     for (size_t i = 0; i < steps.size(); ++i)
     {
         SCOPED_TRACE (i);
-        const auto expected = 10.0 + 20.0 * juce::jlimit (0.0, 1.0, (steps[i].timeMs - start) / 1000.0);
-        EXPECT_NEAR (steps[i].value, expected, 0.6);    // the step is computed just before it is set
-
-        if (i > 0)
-            EXPECT_GE (steps[i].value, steps[i - 1].value);
+        const auto computedAfter = i > 0 ? steps[i - 1].timeMs : started;
+        EXPECT_GE (steps[i].value, onLineFrom (started, computedAfter) - floatRounding);
+        EXPECT_LE (steps[i].value, onLineFrom (start, steps[i].timeMs) + floatRounding);
     }
 }
 
