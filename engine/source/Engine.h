@@ -20,7 +20,8 @@ const char* variantName() noexcept;
 /** Hands an event to the observer hook, if a test program defines it. */
 void reportEvent (EngineEventRecord& event);
 /** Whether a test program defines the observer hook; without it no record needs building. */
-bool isObserved() noexcept;
+#pragma weak glimmerlathEngineObserver
+inline bool isObserved() noexcept    { return glimmerlathEngineObserver != nullptr; }
 EngineEventRecord makeEvent (EngineEventKind kind, const vst2::AEffect* effect);
 
 /** Calls the host and reports the call with its answer. */
@@ -100,7 +101,14 @@ private:
     void receiveEvents (const vst2::VstEvents* events);
     void sendMidi (const std::vector<MidiMessage>& messages);
 
-    void runActions (ActionTrigger trigger, int32_t opcode = 0);
+    // Runs the queued actions due at this trigger; most calls find none and take no lock.
+    void runActions (ActionTrigger trigger, int32_t opcode = 0)
+    {
+        if (numQueuedActions.load (std::memory_order_acquire) != 0)
+            runDueActions (trigger, opcode);
+    }
+
+    void runDueActions (ActionTrigger trigger, int32_t opcode);
     void mirrorSettings();      // stateLock held
     int64_t execute (const EngineAction& action, std::vector<uint8_t>* data);
 

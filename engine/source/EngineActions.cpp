@@ -59,12 +59,8 @@ int64_t Engine::perform (const EngineAction& action)
     return 1;
 }
 
-void Engine::runActions (ActionTrigger trigger, int32_t opcode)
+void Engine::runDueActions (ActionTrigger trigger, int32_t opcode)
 {
-    // Most calls find nothing queued; they take no lock for it.
-    if (numQueuedActions.load (std::memory_order_acquire) == 0)
-        return;
-
     std::vector<QueuedAction> due;
 
     {

@@ -170,11 +170,6 @@ EngineEventRecord makeEvent (EngineEventKind kind, const vst2::AEffect* effect)
     return event;
 }
 
-bool isObserved() noexcept
-{
-    return glimmerlathEngineObserver != nullptr;
-}
-
 void reportEvent (EngineEventRecord& event)
 {
     event.variant = variantName();

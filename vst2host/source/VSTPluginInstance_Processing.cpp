@@ -154,8 +154,48 @@ namespace
         if ((int) list.size() < numChannels)
             list.resize ((size_t) numChannels, nullptr);
 
-        std::copy (channels, channels + numChannels, list.begin());
-        return list.data();
+        auto** entries = list.data();
+
+        // A handful of pointers: a plain loop, no library call.
+        for (int channel = 0; channel < numChannels; ++channel)
+            entries[channel] = channels[channel];
+
+        return entries;
+    }
+
+    // The replacing process call, in place over one channel list; silence when the
+    // effect has no such function or throws.
+    template <typename FloatType>
+    void processReplacingInPlace (vst2::AEffect* e, void (*process) (vst2::AEffect*, FloatType**, FloatType**, int32_t),
+                                  FloatType* const* channels, int numChannels, int numSamples,
+                                  std::vector<FloatType*>& inputList, std::vector<FloatType*>& outputList)
+    {
+        if ((int) inputList.size() < numChannels)
+            inputList.resize ((size_t) numChannels, nullptr);
+
+        if ((int) outputList.size() < numChannels)
+            outputList.resize ((size_t) numChannels, nullptr);
+
+        auto** inputs = inputList.data();
+        auto** outputs = outputList.data();
+
+        // Both lists name the same channels: one pass over a handful of pointers.
+        for (int channel = 0; channel < numChannels; ++channel)
+            inputs[channel] = outputs[channel] = channels[channel];
+
+        if (process != nullptr)
+        {
+            try
+            {
+                process (e, inputs, outputs, numSamples);
+                return;
+            }
+            catch (...)
+            {
+            }
+        }
+
+        clearChannels (channels, numChannels, numSamples);
     }
 }
 
@@ -343,7 +383,9 @@ void VSTPluginInstance::processThroughEffect (juce::AudioBuffer<FloatType>& buff
         if (wantsMidi)
         {
             outgoingEvents.clear();
-            outgoingEvents.reserveEvents (1);
+
+            if (outgoingEvents.getCapacity() < 1)
+                outgoingEvents.reserveEvents (1);
 
             const auto lastFrame = juce::jmax (0, numSamples - 1);
 
@@ -380,29 +422,23 @@ void VSTPluginInstance::processThroughEffect (juce::AudioBuffer<FloatType>& buff
 
         if constexpr (std::is_same_v<FloatType, float>)
         {
-            juce::AudioBuffer<float> channels (channelPointers, maxChannels, numSamples);
-            callProcessFunction (channels, numSamples);
+            // Replacing effects are called straight on the channel list; an accumulating
+            // one needs the buffer form for its outputs of its own.
+            if ((e->flags & effFlagsCanReplacing) != 0)
+            {
+                processReplacingInPlace (e, e->processReplacing, channelPointers, maxChannels, numSamples,
+                                         inputPointerScratch.floatChannels, outputPointerScratch.floatChannels);
+            }
+            else
+            {
+                juce::AudioBuffer<float> channels (channelPointers, maxChannels, numSamples);
+                callProcessFunction (channels, numSamples);
+            }
         }
         else
         {
-            auto** inputs = fillPointerList (inputPointerScratch.doubleChannels, channelPointers, maxChannels);
-            auto** outputs = fillPointerList (outputPointerScratch.doubleChannels, channelPointers, maxChannels);
-            auto processed = false;
-
-            if (auto* process = e->processDoubleReplacing)
-            {
-                try
-                {
-                    process (e, inputs, outputs, numSamples);
-                    processed = true;
-                }
-                catch (...)
-                {
-                }
-            }
-
-            if (! processed)
-                clearChannels (channelPointers, maxChannels, numSamples);
+            processReplacingInPlace (e, e->processDoubleReplacing, channelPointers, maxChannels, numSamples,
+                                     inputPointerScratch.doubleChannels, outputPointerScratch.doubleChannels);
         }
     }
 
@@ -423,24 +459,8 @@ void VSTPluginInstance::callProcessFunction (juce::AudioBuffer<float>& channels,
 
     if ((e->flags & effFlagsCanReplacing) != 0)
     {
-        auto** outputs = fillPointerList (outputPointerScratch.floatChannels, channels.getArrayOfWritePointers(), numChannels);
-        auto** inputs = fillPointerList (inputPointerScratch.floatChannels, channels.getArrayOfWritePointers(), numChannels);
-
-        if (auto* process = e->processReplacing)
-        {
-            try
-            {
-                process (e, inputs, outputs, numSamples);
-                processed = true;
-            }
-            catch (...)
-            {
-            }
-        }
-
-        if (! processed)
-            clearChannels (channels.getArrayOfWritePointers(), numChannels, numSamples);
-
+        processReplacingInPlace (e, e->processReplacing, channels.getArrayOfWritePointers(), numChannels, numSamples,
+                                 inputPointerScratch.floatChannels, outputPointerScratch.floatChannels);
         return;
     }
 
