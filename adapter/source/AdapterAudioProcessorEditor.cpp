@@ -59,6 +59,12 @@ void AdapterEngineEditor::setScaleFactor (float newScale)
         engineEditor->setScaleFactor (newScale);
 }
 
+void AdapterEngineEditor::paint (juce::Graphics& g)
+{
+    // Only seen where the engine's editor does not cover this one.
+    g.fillAll (juce::Colours::black);
+}
+
 void AdapterEngineEditor::childBoundsChanged (juce::Component* child)
 {
     if (child == engineEditor.get())

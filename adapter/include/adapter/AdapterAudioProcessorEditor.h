@@ -47,6 +47,7 @@ public:
     /** The scale reaches the engine's editor only; this holder is never transformed. */
     void setScaleFactor (float newScale) override;
 
+    void paint (juce::Graphics&) override;
     void childBoundsChanged (juce::Component* child) override;
     void resized() override;
 
