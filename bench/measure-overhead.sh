@@ -13,7 +13,7 @@
 #              default: build-perf, else build. A Release build gives the figures
 #              that count.
 #   blocks     counted blocks per figure (default 2000), after a warm-up.
-# Needs valgrind (tools/packages.sh installs it).
+# Needs valgrind (tools/packages.sh lists it).
 
 set -euo pipefail
 

@@ -2,7 +2,7 @@
 GLIMMERLATH_PACKAGES=(
     g++ cmake ninja-build pkg-config ccache
     juce-modules-source
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev valgrind
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libfreetype-dev
     xvfb xauth x11-utils x11-apps
     dpf-plugins-vst
