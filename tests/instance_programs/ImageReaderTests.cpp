@@ -341,3 +341,39 @@ TEST_F (ProgramTest, RandomlyDamagedImagesAreReadSafely)
         EXPECT_EQ (target.image (isBank (kind)), original) << nameOf (kind);
     }
 }
+
+TEST_F (ProgramTest, NamesThatAreNotUTF8AreReadByteForByte)
+{
+    // Ill-formed text in prgName is read as Latin-1, so the string made from it
+    // never differs in length from the bytes it was sized by.
+    struct Case { const char* stored; const char* sent; };
+    const Case cases[] = {
+        { "Mix \xc3\x9c",       "Mix \xc3\x9c" },                   // well-formed: kept as it is
+        { "\xc1\x81x",          "\xc3\x81\xc2\x81x" },              // overlong 'A'
+        { "\xc0\x80" "abc",     "\xc3\x80\xc2\x80" "abc" },         // overlong NUL
+        { "Mix\xc3",            "Mix\xc3\x83" },                    // lead byte at the end
+        { "\xed\xa0\x80",       "\xc3\xad\xc2\xa0\xc2\x80" },       // surrogate
+        { "\xf4\x90\x80\x80",   "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80" },  // above U+10FFFF
+    };
+
+    const auto image = writtenImage (Kind::plainProgram);
+    EngineInstance target (settingsFor (Kind::plainProgram));
+
+    for (const auto& c : cases)
+    {
+        auto named = image;
+        std::memset (named.data() + 28, 0, 28);
+        std::memcpy (named.data() + 28, c.stored, std::strlen (c.stored));
+
+        // A heap block of exactly the image's size.
+        const std::unique_ptr<uint8_t[]> data (new uint8_t[named.size()]);
+        std::memcpy (data.get(), named.data(), named.size());
+        probe().clear();
+
+        ASSERT_TRUE (target->loadFromFxData (data.get(), (int) named.size())) << c.stored;
+
+        const auto renames = probe().dispatches (vst2::effSetProgramName, target.effect);
+        ASSERT_EQ (renames.size(), 1u) << c.stored;
+        EXPECT_EQ (renames[0].text, c.sent);
+    }
+}

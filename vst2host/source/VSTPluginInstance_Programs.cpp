@@ -19,9 +19,49 @@ namespace
     constexpr size_t snapshotNameBytes       = 64;
     constexpr size_t snapshotNameByteLimit   = 63;      // 62 bytes and the terminator
 
+    // True when the bytes are well-formed UTF-8: no stray or missing continuation
+    // bytes, no overlong forms, no surrogates, nothing above U+10FFFF.
+    bool isWellFormedUTF8 (const uint8_t* bytes, size_t length)
+    {
+        for (size_t i = 0; i < length;)
+        {
+            const auto lead = bytes[i];
+
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            size_t extra;
+            uint8_t low = 0x80, high = 0xbf;     // allowed range of the first continuation byte
+
+            if (lead >= 0xc2 && lead <= 0xdf)       extra = 1;
+            else if (lead == 0xe0)                  { extra = 2; low = 0xa0; }
+            else if (lead == 0xed)                  { extra = 2; high = 0x9f; }
+            else if (lead >= 0xe1 && lead <= 0xef)  extra = 2;
+            else if (lead == 0xf0)                  { extra = 3; low = 0x90; }
+            else if (lead == 0xf4)                  { extra = 3; high = 0x8f; }
+            else if (lead >= 0xf1 && lead <= 0xf3)  extra = 3;
+            else                                    return false;
+
+            if (length - i <= extra || bytes[i + 1] < low || bytes[i + 1] > high)
+                return false;
+
+            for (size_t k = 2; k <= extra; ++k)
+                if ((bytes[i + k] & 0xc0) != 0x80)
+                    return false;
+
+            i += extra + 1;
+        }
+
+        return true;
+    }
+
     // The bytes up to the first zero, at most maxBytes of them, read as UTF-8.
-    // Decoded from a terminated copy: names from images and effects need not be
-    // valid UTF-8, and JUCE asserts on invalid text given with a length.
+    // Names from images and effects need not be UTF-8, and JUCE sizes a string
+    // by decoding but copies it byte by byte, so ill-formed text would overrun
+    // the string it makes: such names are read byte for byte as Latin-1.
     juce::String textFromBytes (const void* bytes, size_t maxBytes)
     {
         const auto* text = static_cast<const char*> (bytes);
@@ -31,7 +71,17 @@ namespace
             ++length;
 
         const std::string copy (text, length);
-        return juce::String (juce::CharPointer_UTF8 (copy.c_str()));
+
+        if (isWellFormedUTF8 (reinterpret_cast<const uint8_t*> (copy.data()), length))
+            return juce::String (juce::CharPointer_UTF8 (copy.c_str()));
+
+        juce::String latin1;
+        latin1.preallocateBytes (2 * length);
+
+        for (const auto byte : copy)
+            latin1 += (juce::juce_wchar) (uint8_t) byte;
+
+        return latin1;
     }
 
     bool usesProgramChunks (const vst2::AEffect* effect)
