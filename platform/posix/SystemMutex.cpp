@@ -5,6 +5,9 @@
 #include <mutex>
 #include <new>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace glimmerlath::platform
 {
 
@@ -19,7 +22,6 @@ struct SystemMutex
 namespace
 {
     std::atomic<bool> creationFails { false };
-    std::atomic<uint32_t> lastThreadId { 0 };
 }
 
 SystemMutex* createSystemMutex()
@@ -62,11 +64,11 @@ void closeSystemMutex (SystemMutex* mutex)
     delete mutex;
 }
 
-// Ids are handed out on a thread's first request, so they are small, unique and never 0.
+// The kernel's id of the thread: never 0, unique among running threads, and no thread-local
+// storage in the modules that use it (a module loaded at run time would need dynamic TLS).
 uint32_t getCurrentThreadId() noexcept
 {
-    thread_local const uint32_t id = ++lastThreadId;
-    return id;
+    return uint32_t (::syscall (SYS_gettid));
 }
 
 void setSystemMutexCreationFailsForTesting (bool shouldFail) noexcept
