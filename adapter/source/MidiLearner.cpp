@@ -58,10 +58,8 @@ namespace juce
 
 GlobalMidi globalMidi;
 
-GlobalMidi::~GlobalMidi()
-{
-    buffer.clear();
-}
+// The buffer's storage goes with the member, before the broadcaster.
+GlobalMidi::~GlobalMidi() = default;
 
 //==============================================================================
 MidiLearner::MidiEcho MidiLearner::midiEcho = &MidiLearner::echoToOutputs;
