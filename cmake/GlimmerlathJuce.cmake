@@ -59,6 +59,10 @@ glimmerlath_add_juce_library(glimmerlath_juce_host
 
 # Hidden visibility everywhere; a module exports only what its version script lists.
 function(glimmerlath_export_only target script)
+    if(WIN32)
+        glimmerlath_export_only_windows(${target} "${script}")
+        return()
+    endif()
     target_link_options(${target} PRIVATE
         "LINKER:--version-script=${script}" "LINKER:--no-undefined")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")

@@ -14,7 +14,7 @@ enable_language(RC)
 #            (engine, vst2host, adapter, ...) wait for a Windows engine DLL.
 #   bench:   benchmarks run on the Linux build only.
 set(GLIMMERLATH_WINDOWS_SKIPPED_FOLDERS engine bench)
-set(GLIMMERLATH_WINDOWS_TEST_AREAS platform midi vstxml windows)
+set(GLIMMERLATH_WINDOWS_TEST_AREAS platform midi vstxml windows aax)
 
 # libjpeg-turbo and libpng, built once per build tree from Debian's source
 # packages; zlib comes from the MinGW sysroot.
@@ -48,3 +48,18 @@ if(GLIMMERLATH_BUILD_TESTS)
         endif()
     endforeach()
 endif()
+
+# A DLL's exports come from a module-definition file: the names of the "global:"
+# part of the linker version script that Linux uses for the same module.
+function(glimmerlath_export_only_windows target script)
+    file(READ "${script}" text)
+    string(REGEX MATCH "global:([^}]*)local:" global_part "${text}")
+    string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" names "${CMAKE_MATCH_1}")
+
+    set(definition "${CMAKE_CURRENT_BINARY_DIR}/${target}.def")
+    list(JOIN names "\n    " lines)
+    file(CONFIGURE OUTPUT "${definition}" CONTENT "EXPORTS\n    ${lines}\n")
+    target_sources(${target} PRIVATE "${definition}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${script}")
+endfunction()

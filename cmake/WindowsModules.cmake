@@ -79,4 +79,25 @@ set_target_properties(glimmerlath_vst3 PROPERTIES
     PREFIX ""
     SUFFIX ".vst3"
     RUNTIME_OUTPUT_DIRECTORY "${vst3_arch_folder}"
-    ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/modules/import")
+    ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/modules/import/vst3")
+
+#==============================================================================
+# Glimmerlath.aaxdll: one DLL holding the adapter, the VST2 host layer, the AAX
+# interface library and JUCE's AAX wrapper; it exports the seven ACF entry points
+# (aax/exports.map).
+set(GLIMMERLATH_AAX_MODULE_FOLDER "${CMAKE_BINARY_DIR}/modules/aax" CACHE INTERNAL "Folder of the built AAX module")
+
+add_library(glimmerlath_aax_module SHARED "${version_resource}")
+glimmerlath_add_juce_aax_wrapper(glimmerlath_aax_module)
+
+glimmerlath_plugin_client_definitions(aax_definitions AAX)
+target_compile_definitions(glimmerlath_aax_module PRIVATE ${aax_definitions})
+target_link_libraries(glimmerlath_aax_module PRIVATE glimmerlath_adapter glimmerlath_juce)
+glimmerlath_export_only(glimmerlath_aax_module "${GLIMMERLATH_AAX_EXPORTS_MAP}")
+
+set_target_properties(glimmerlath_aax_module PROPERTIES
+    OUTPUT_NAME Glimmerlath
+    PREFIX ""
+    SUFFIX ".aaxdll"
+    RUNTIME_OUTPUT_DIRECTORY "${GLIMMERLATH_AAX_MODULE_FOLDER}"
+    ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/modules/import/aax")

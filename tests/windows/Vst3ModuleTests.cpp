@@ -8,11 +8,7 @@
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ipluginbase.h"
 
-#ifndef NOMINMAX
- #define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "PeExports.h"
 
 #include <cstring>
 #include <string>
@@ -34,24 +30,6 @@ namespace
     {
         return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                    .getParentDirectory().getChildFile (GLIMMERLATH_VST3_MODULE_FROM_TESTS);
-    }
-
-    // The names in the module's export directory.
-    std::vector<std::string> readExportNames (HMODULE module)
-    {
-        const auto* base = reinterpret_cast<const unsigned char*> (module);
-        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*> (base);
-        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*> (base + dos->e_lfanew);
-        const auto& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-        const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*> (base + entry.VirtualAddress);
-        const auto* names = reinterpret_cast<const DWORD*> (base + exports->AddressOfNames);
-
-        std::vector<std::string> result;
-
-        for (DWORD i = 0; i < exports->NumberOfNames; ++i)
-            result.emplace_back (reinterpret_cast<const char*> (base + names[i]));
-
-        return result;
     }
 
     const TUID compatibilityInterfaceId = INLINE_UID (0x4AFD4B6A, 0x35D7C240, 0xA5C31414, 0xFB7D15E6);
@@ -130,9 +108,7 @@ namespace
 
 TEST_F (LoadedModule, ExportsExactlyTheThreeEntryPoints)
 {
-    auto names = readExportNames (module);
-    std::sort (names.begin(), names.end());
-    EXPECT_EQ (names, (std::vector<std::string> { "ExitDll", "GetPluginFactory", "InitDll" }));
+    EXPECT_EQ (readExportNames (module), (std::vector<std::string> { "ExitDll", "GetPluginFactory", "InitDll" }));
 }
 
 TEST_F (LoadedModule, FactoryListsItsClassesWithComOrderIdentifiers)
