@@ -1,11 +1,27 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the full suite, then the unit tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Works alone on a fresh machine.
+# Builds and runs every test: the full suite, the unit tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows suite
+# (cross-built, run under Wine) beside them. Works alone on a fresh machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 
 install_missing_packages
+
+xvfb_pid=""
+windows_pid=""
+windows_log="$(mktemp)"
+cleanup()
+{
+    [ -n "$windows_pid" ] && kill "$windows_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -f "$windows_log"
+}
+trap cleanup EXIT
+
+# The Windows suite runs beside the Linux one, with its own display and log.
+GLIMMERLATH_WINDOWS_JOBS=3 bash tools/windows/test.sh >"$windows_log" 2>&1 &
+windows_pid=$!
 
 jobs="$(nproc)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -15,10 +31,6 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLIMMERLATH_SAN
 cmake --build build-sanitize -j"$jobs"
 
 # Editor tests need a display: start a private Xvfb unless one is given.
-xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-
 if [ -z "${DISPLAY:-}" ]; then
     for n in $(seq 90 140); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
@@ -31,11 +43,10 @@ if [ -z "${DISPLAY:-}" ]; then
         xdpyinfo >/dev/null 2>&1 && break
         sleep 0.1
     done
-    # No window manager runs here: intern the atom JUCE's windows expect from one.
-    xprop -root -f WM_STATE 32c -set WM_STATE 0 && xprop -root -remove WM_STATE
-    # JUCE looks these up without creating them and sets WM_PROTOCOLS on every
-    # window: on a fresh server a missing one is a fatal X error.
-    for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW WM_CHANGE_STATE \
+    # No window manager runs here: intern the atoms JUCE's windows expect from
+    # one. JUCE looks them up without creating them, and on a fresh server a
+    # missing one is a fatal X error.
+    for atom in WM_STATE WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW WM_CHANGE_STATE \
                 _NET_WM_PING _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
         xprop -root -f "$atom" 32c -set "$atom" 0 && xprop -root -remove "$atom"
     done
@@ -48,5 +59,12 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit || status=1
+
+echo "=== Windows suite (MinGW-w64 build, run under Wine) ==="
+windows_status=0
+wait "$windows_pid" || windows_status=$?
+windows_pid=""
+cat "$windows_log"
+[ "$windows_status" -eq 0 ] || status=1
 
 exit $status

@@ -58,6 +58,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DGLIMMERLATH_IMAGE_LIBS_DIR="$build/image-libs"
 cmake --build "$build" -j"$jobs"
 
+# tools/setup.sh builds only.
+if [ "${GLIMMERLATH_WINDOWS_BUILD_ONLY:-0}" = 1 ]; then
+    wait "$prefix_pid"
+    exit 0
+fi
+
 wait "$prefix_pid"
 
 # One Wine server for the whole run, its services started before the first
