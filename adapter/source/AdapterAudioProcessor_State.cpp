@@ -3,6 +3,7 @@
 
 #include "vst2host/VstInterface.h"
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -73,10 +74,19 @@ void AdapterAudioProcessor::setStateInformation (const void* data, int sizeInByt
     reader.numPrograms = engineInstance->getNumPrograms();
     reader.numParameters = engineInstance->getParameters().size();
 
+    const auto previous = programBlock;
     const auto restore = reader.read (data, sizeInBytes, programBlock);
 
     if (restore.programBlockFilled)
+    {
+        // A value that is not a number never reaches the engine: the record
+        // keeps what it held for that parameter.
+        for (int j = 0; j < ProgramBlock::numParameterValues; ++j)
+            if (std::isnan (programBlock.parameterValues[j]))
+                programBlock.parameterValues[j] = previous.parameterValues[j];
+
         programBlockHeld = true;
+    }
 
     // A state without a record sends the one last held; a record of zeros that
     // nothing ever filled would wipe the engine's program.

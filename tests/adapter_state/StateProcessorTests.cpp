@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace adaptertest;
@@ -177,6 +179,30 @@ TEST (AdapterAAXState, RestoreSendsTheRecordAndSelectsTheProgram)
 
     // The fresh processor saves what it was given.
     EXPECT_EQ (saveState (*fresh), state);
+}
+
+TEST (AdapterAAXState, ValuesThatAreNotNumbersNeverReachTheEngine)
+{
+    const InstalledEngine installed;
+    auto adapter = makeAdapter (Processor::wrapperType_AAX);
+    setKnownValues (*adapter);
+    auto state = saveState (*adapter);
+    const auto savedChunk = engineChunk (*adapter);
+
+    // Parameter 1 of program 0, at 16 + 64 + 4: a quiet NaN, big-endian.
+    const uint8_t notANumber[] = { 0x7F, 0xC0, 0x00, 0x01 };
+    std::memcpy (state.data() + 16 + 64 + 4, notANumber, sizeof (notANumber));
+
+    adapter->setParameter (1, 0.5f);
+    probe().clear();
+    restoreState (*adapter, state);
+
+    // The record sent keeps the value it held for that parameter (from the save).
+    const auto chunks = sentChunks (*adapter);
+    ASSERT_EQ (chunks.size(), 1u);
+    EXPECT_EQ (chunks[0].data, Bytes (savedChunk.begin(), savedChunk.begin() + 544));
+    EXPECT_FALSE (std::isnan (adapter->getParameter (1)));
+    EXPECT_EQ (adapter->getParameter (1), knownValues[1]);
 }
 
 TEST (AdapterAAXState, BlockWithoutProgramsSendsOnlyARecordHeldBefore)
