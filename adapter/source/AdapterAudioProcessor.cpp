@@ -3,6 +3,7 @@
 #include "adapter/ModuleIdentity.h"
 
 #include "platform/EngineLocation.h"
+#include "vst2host/EffectText.h"
 #include "vst2host/VSTPluginFormat.h"
 #include "vst2host/VstInterface.h"
 
@@ -155,7 +156,7 @@ void AdapterAudioProcessor::buildParameterNames()
             else
                 std::snprintf (name, sizeof (name), "%04d ", hiddenNumber++);
 
-            parameterNames.add (juce::String::fromUTF8 (name));
+            parameterNames.add (textFromEffectBytes (name, sizeof (name)));
         }
         else
         {

@@ -344,8 +344,9 @@ TEST_F (ProgramTest, RandomlyDamagedImagesAreReadSafely)
 
 TEST_F (ProgramTest, NamesThatAreNotUTF8AreReadByteForByte)
 {
-    // Ill-formed text in prgName is read as Latin-1, so the string made from it
-    // never differs in length from the bytes it was sized by.
+    // Bytes of prgName that are not well-formed UTF-8 are read as Latin-1, so
+    // the string made from them never differs in length from the bytes it was
+    // sized by.
     struct Case { const char* stored; const char* sent; };
     const Case cases[] = {
         { "Mix \xc3\x9c",       "Mix \xc3\x9c" },                   // well-formed: kept as it is
@@ -354,6 +355,7 @@ TEST_F (ProgramTest, NamesThatAreNotUTF8AreReadByteForByte)
         { "Mix\xc3",            "Mix\xc3\x83" },                    // lead byte at the end
         { "\xed\xa0\x80",       "\xc3\xad\xc2\xa0\xc2\x80" },       // surrogate
         { "\xf4\x90\x80\x80",   "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80" },  // above U+10FFFF
+        { "\xc3\x9c\xc3",       "\xc3\x9c\xc3\x83" },              // well-formed part kept, stray lead byte as Latin-1
     };
 
     const auto image = writtenImage (Kind::plainProgram);

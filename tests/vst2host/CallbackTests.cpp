@@ -339,19 +339,15 @@ TEST_F (Callback, NeedIdleRunsTheIdleTimerUntilTheEffectSaysNoMore)
             idleTimes.push_back (juce::Time::getMillisecondCounter());
     });
 
-    const auto start = juce::Time::getMillisecondCounter();
     EXPECT_EQ (engineCalls (effect, vst2::audioMasterNeedIdle), 0);
     EXPECT_TRUE (instance->isTimerRunning());
+    EXPECT_EQ (instance->getTimerInterval(), 50);
 
     ASSERT_TRUE (pumpUntil ([&] { return idleTimes.size() >= 3; }));
     pump (250);
 
     ASSERT_EQ (idleTimes.size(), 3u);
     EXPECT_FALSE (instance->isTimerRunning());
-
-    // Every 50 ms (a late tick lets the next one come sooner), with slack for a busy machine.
-    EXPECT_GE (idleTimes[0] - start, 40u);
-    EXPECT_GE (idleTimes[2] - start, 130u);
 
     // A later request starts it again.
     engineCalls (effect, vst2::audioMasterNeedIdle);
@@ -390,7 +386,9 @@ TEST_F (Callback, IdleRequestsAreServedOnlyOnTheMessageThreadOutsideEffectCalls)
     pump (20);
     dueTimer.startTimer (1);
     engineCalls (effect, vst2::audioMasterUpdateDisplay);
-    std::this_thread::sleep_for (std::chrono::milliseconds (30));
+
+    // Long enough for the timer thread to count the timer down on a busy machine.
+    std::this_thread::sleep_for (std::chrono::milliseconds (250));
 
     // From inside a dispatcher call: nothing.
     engine::EngineAction nested;

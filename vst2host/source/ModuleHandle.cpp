@@ -1,3 +1,4 @@
+#include <vst2host/EffectText.h>
 #include <vst2host/ModuleHandle.h>
 
 #include <platform/DynamicLibrary.h>
@@ -106,7 +107,7 @@ bool ModuleHandle::loadModule()
         juce::String text;
 
         if (platform::readLibraryResource (file, "VSTXML", 1, resource))
-            text = juce::String::fromUTF8 (static_cast<const char*> (resource.getData()), (int) resource.getSize());
+            text = textFromEffectBytes (resource.getData(), resource.getSize());
 
         parameterXml = juce::XmlDocument::parse (text);
     }

@@ -2,6 +2,7 @@
 // through folders for candidate files, describing every plug-in of a file
 // (shell libraries included), and whether a described plug-in has changed.
 
+#include <vst2host/EffectText.h>
 #include <vst2host/VSTPluginFormat.h>
 #include <vst2host/VSTPluginInstance.h>
 
@@ -201,7 +202,7 @@ void VSTPluginFormat::findAllTypesForFile (juce::OwnedArray<juce::PluginDescript
             if (! listedUids.insert (uid).second)
                 continue;
 
-            const auto name = juce::String::fromUTF8 (shellName, (int) strnlen (shellName, sizeof (shellName)));
+            const auto name = textFromEffectBytes (shellName, sizeof (shellName));
 
             description.uniqueId = description.deprecatedUid = uid;
             description.name = name;

@@ -1,6 +1,7 @@
 // What an engine instance says about its effect: name, id, version text, the
 // plug-in description, tail, MIDI and precision abilities and its channels.
 
+#include <vst2host/EffectText.h>
 #include <vst2host/VSTPluginInstance.h>
 
 #include <platform/FileAttributes.h>
@@ -57,7 +58,7 @@ static std::pair<IntPtr, juce::String> readEffectString (VSTPluginInstance& inst
 {
     char buffer[effectStringBufferSize] = {};
     const auto result = instance.dispatchOpcode (opcode, 0, 0, buffer, 0.0f);
-    return { result, juce::String::createStringFromData (buffer, (int) sizeof (buffer)) };
+    return { result, textFromEffectBuffer (buffer, sizeof (buffer)) };
 }
 
 const juce::String VSTPluginInstance::getName() const

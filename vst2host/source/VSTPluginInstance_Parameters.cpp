@@ -2,6 +2,7 @@
 // described by the effect's parameter description where it has one, and the
 // separate bypass parameter.
 
+#include <vst2host/EffectText.h>
 #include <vst2host/VSTPluginInstance.h>
 
 #include <algorithm>
@@ -149,7 +150,7 @@ juce::String VSTPluginInstance::readEffectText (int32_t opcode, int32_t index)
 
     char buffer[effectTextBufferSize] = {};
     dispatchOpcode (opcode, index, 0, buffer, 0.0f);
-    return juce::String::createStringFromData (buffer, (int) sizeof (buffer)).trim();
+    return textFromEffectBuffer (buffer, sizeof (buffer)).trim();
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 // program images.
 
 #include <vst2host/FxImages.h>
+#include <vst2host/EffectText.h>
 #include <vst2host/VSTPluginInstance.h>
 
 #include <new>
@@ -18,71 +19,6 @@ namespace
     constexpr size_t imageNameByteLimit      = 27;      // prgName: 26 bytes and the terminator
     constexpr size_t snapshotNameBytes       = 64;
     constexpr size_t snapshotNameByteLimit   = 63;      // 62 bytes and the terminator
-
-    // True when the bytes are well-formed UTF-8: no stray or missing continuation
-    // bytes, no overlong forms, no surrogates, nothing above U+10FFFF.
-    bool isWellFormedUTF8 (const uint8_t* bytes, size_t length)
-    {
-        for (size_t i = 0; i < length;)
-        {
-            const auto lead = bytes[i];
-
-            if (lead < 0x80)
-            {
-                ++i;
-                continue;
-            }
-
-            size_t extra;
-            uint8_t low = 0x80, high = 0xbf;     // allowed range of the first continuation byte
-
-            if (lead >= 0xc2 && lead <= 0xdf)       extra = 1;
-            else if (lead == 0xe0)                  { extra = 2; low = 0xa0; }
-            else if (lead == 0xed)                  { extra = 2; high = 0x9f; }
-            else if (lead >= 0xe1 && lead <= 0xef)  extra = 2;
-            else if (lead == 0xf0)                  { extra = 3; low = 0x90; }
-            else if (lead == 0xf4)                  { extra = 3; high = 0x8f; }
-            else if (lead >= 0xf1 && lead <= 0xf3)  extra = 3;
-            else                                    return false;
-
-            if (length - i <= extra || bytes[i + 1] < low || bytes[i + 1] > high)
-                return false;
-
-            for (size_t k = 2; k <= extra; ++k)
-                if ((bytes[i + k] & 0xc0) != 0x80)
-                    return false;
-
-            i += extra + 1;
-        }
-
-        return true;
-    }
-
-    // The bytes up to the first zero, at most maxBytes of them, read as UTF-8.
-    // Names from images and effects need not be UTF-8, and JUCE sizes a string
-    // by decoding but copies it byte by byte, so ill-formed text would overrun
-    // the string it makes: such names are read byte for byte as Latin-1.
-    juce::String textFromBytes (const void* bytes, size_t maxBytes)
-    {
-        const auto* text = static_cast<const char*> (bytes);
-        size_t length = 0;
-
-        while (length < maxBytes && text[length] != 0)
-            ++length;
-
-        const std::string copy (text, length);
-
-        if (isWellFormedUTF8 (reinterpret_cast<const uint8_t*> (copy.data()), length))
-            return juce::String (juce::CharPointer_UTF8 (copy.c_str()));
-
-        juce::String latin1;
-        latin1.preallocateBytes (2 * length);
-
-        for (const auto byte : copy)
-            latin1 += (juce::juce_wchar) (uint8_t) byte;
-
-        return latin1;
-    }
 
     bool usesProgramChunks (const vst2::AEffect* effect)
     {
@@ -139,7 +75,7 @@ const juce::String VSTPluginInstance::getProgramName (int index)
     if (dispatchOpcode (effGetProgramNameIndexed, juce::jmin (index, getNumPrograms() - 1), -1, buffer, 0.0f) == 0)
         return {};
 
-    return textFromBytes (buffer, sizeof (buffer)).trim();
+    return textFromEffectBytes (buffer, sizeof (buffer)).trim();
 }
 
 void VSTPluginInstance::changeProgramName (int index, const juce::String& newName)
@@ -164,7 +100,7 @@ juce::String VSTPluginInstance::readCurrentProgramName()
 
     char buffer[programNameBufferSize] = {};
     dispatchOpcode (effGetProgramName, 0, 0, buffer, 0.0f);
-    const auto name = textFromBytes (buffer, sizeof (buffer)).trim();
+    const auto name = textFromEffectBytes (buffer, sizeof (buffer)).trim();
 
     // Only a program that a bank has a slot for is recorded: the number comes
     // from the effect and must not size the list on its own.
@@ -233,7 +169,7 @@ void VSTPluginInstance::restoreParameterSnapshot (const juce::MemoryBlock& block
     const auto* bytes = static_cast<const char*> (block.getData());
     const auto size = block.getSize();
 
-    changeProgramName (getCurrentProgram(), textFromBytes (bytes, juce::jmin (size, snapshotNameBytes)));
+    changeProgramName (getCurrentProgram(), textFromEffectBytes (bytes, juce::jmin (size, snapshotNameBytes)));
 
     const auto& parameters = getParameters();
     const auto stored = size > snapshotNameBytes ? (size - snapshotNameBytes) / sizeof (float) : 0;
@@ -298,7 +234,7 @@ bool VSTPluginInstance::restoreProgramFromRecord (const void* data, size_t bytes
          || ! fxMagicMatches (record.header.fxMagic.get(), kFxProgramMagic))
         return false;
 
-    changeProgramName (getCurrentProgram(), textFromBytes (record.prgName, sizeof (record.prgName)));
+    changeProgramName (getCurrentProgram(), textFromEffectBytes (record.prgName, sizeof (record.prgName)));
 
     // Values past the bytes given are never read, whatever numParams says.
     const auto& parameters = getParameters();
@@ -459,7 +395,7 @@ bool VSTPluginInstance::loadFromFxData (const void* data, int size)
             dispatchOpcode (effSetChunk, kChunkProgram, chunkSize,
                             const_cast<uint8_t*> (bytes + sizeof (FxProgramChunkRecord)), 0.0f);
 
-        changeProgramName (getCurrentProgram(), textFromBytes (record.prgName, sizeof (record.prgName)));
+        changeProgramName (getCurrentProgram(), textFromEffectBytes (record.prgName, sizeof (record.prgName)));
         return true;
     }
 
