@@ -47,6 +47,11 @@ void AdapterAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::MemoryBlock image;
     engineInstance->getStateInformation (image);
 
+    // An engine that failed to give its state leaves no image: saving the
+    // program suffix alone would pass for a valid state.
+    if (image.isEmpty())
+        return;
+
     const auto program = engineInstance->getCurrentProgram();
 
     if (juce::isPositiveAndBelow (program, engineInstance->getNumPrograms()))

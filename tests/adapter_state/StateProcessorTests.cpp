@@ -307,6 +307,23 @@ TEST (AdapterAAXState, EngineThatGivesNoChunkSavesNoState)
 }
 
 //==============================================================================
+TEST (AdapterVST3State, EngineThatGivesNoChunkSavesNoState)
+{
+    const InstalledEngine installed;
+    auto adapter = makeAdapter (Processor::wrapperType_VST3, [] (auto& s) { s.chunkIsNull = true; });
+    ASSERT_NE (adapter->getEngineInstance(), nullptr);
+    adapter->setParameter (engine::kParamGain, 0.75f);
+
+    // No bank image, and no program suffix standing in for one.
+    const auto state = saveState (*adapter);
+    EXPECT_TRUE (state.empty());
+
+    probe().clear();
+    restoreState (*adapter, state);
+    EXPECT_TRUE (sentChunks (*adapter).empty());
+    EXPECT_EQ (adapter->getParameter (engine::kParamGain), 0.75f);
+}
+
 TEST (AdapterVST3State, ImageIsTheEngineBankImageWithTheProgramSuffix)
 {
     const InstalledEngine installed;
