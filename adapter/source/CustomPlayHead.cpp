@@ -1,6 +1,7 @@
 #include "adapter/CustomPlayHead.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace juce
@@ -19,6 +20,11 @@ namespace
             return {};
 
         return (int64) value;
+    }
+
+    bool sameBits (double a, double b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof (double)) == 0;
     }
 
     int truncateToInt (double value) noexcept
@@ -66,6 +72,7 @@ int32 CustomPlayHead::computeSamplesPerBar (int numerator, double bpm) noexcept
 
 void CustomPlayHead::valueChanged (Value&)
 {
+    tempoValueIsHostTempo.store (false, std::memory_order_relaxed);
     const auto tempo = (double) (float) static_cast<double> (masterBpm.getValue());
     lastTempo.store (tempo, std::memory_order_relaxed);
     samplesPerBar.store (computeSamplesPerBar (lastNumerator.load (std::memory_order_relaxed), tempo), std::memory_order_relaxed);
@@ -92,8 +99,23 @@ void CustomPlayHead::updateFromHost (CurrentPositionInfo& info)
     if (! info.isPlaying)
         return;
 
-    masterBpm.setLinkedValue (info.bpm);
-    samplesPerBar.store (computeSamplesPerBar (info.timeSigNumerator, info.bpm), std::memory_order_relaxed);
+    // The tempo value is set again only when the host tempo or the value itself changed
+    // since the last set; the flag is raised first, so a change made meanwhile clears it.
+    if (! tempoValueIsHostTempo.load (std::memory_order_relaxed) || ! sameBits (info.bpm, lastHostBpm))
+    {
+        tempoValueIsHostTempo.store (true, std::memory_order_relaxed);
+        lastHostBpm = info.bpm;
+        masterBpm.setLinkedValue (info.bpm);
+    }
+
+    if (info.timeSigNumerator != barLengthNumerator || ! sameBits (info.bpm, barLengthBpm))
+    {
+        barLength = computeSamplesPerBar (info.timeSigNumerator, info.bpm);
+        barLengthNumerator = info.timeSigNumerator;
+        barLengthBpm = info.bpm;
+    }
+
+    samplesPerBar.store (barLength, std::memory_order_relaxed);
     updateBarFigures (info.timeSigNumerator, info.ppqPosition);
 }
 
@@ -105,11 +127,22 @@ void CustomPlayHead::updateBarFigures (int numerator, double ppq)
     if (numerator < 1 || ! wholeQuarters.hasValue())
         return;
 
+    const auto barSamples = samplesPerBar.load (std::memory_order_relaxed);
+
+    // Inputs as last time and the fractions already settled: working them out again changes nothing.
+    if (numerator == barFiguresNumerator && sameBits (ppq, barFiguresPpq)
+         && barSamples == barFiguresSamplesPerBar && sameBits (barFraction, previousBarFraction))
+        return;
+
+    barFiguresNumerator = numerator;
+    barFiguresPpq = ppq;
+    barFiguresSamplesPerBar = barSamples;
+
     const auto barStart = (float) (*wholeQuarters / numerator) * (float) numerator;
 
     previousBarFraction = barFraction;
     barFraction = (double) ((float) (ppq - (double) barStart) / (float) numerator);
-    samplePositionInBar = (float) ((double) samplesPerBar.load (std::memory_order_relaxed) * barFraction);
+    samplePositionInBar = (float) ((double) barSamples * barFraction);
 
     const auto beat = truncateToInt (numerator * barFraction);
 

@@ -52,6 +52,7 @@ IntPtr VSTPluginInstance::handleEffectRequest (int32_t opcode, int32_t index, In
             {
                 const juce::ScopedLock lock (incomingMidiLock);
                 VstEventBuffer::copyEventsToMidiBuffer (static_cast<const VstEvents*> (ptr), incomingMidi);
+                effectSentEvents.store (true, std::memory_order_release);
             }
 
             return 0;

@@ -442,7 +442,16 @@ void VSTPluginInstance::processThroughEffect (juce::AudioBuffer<FloatType>& buff
         }
     }
 
+    // Without events from the effect the block's MIDI is only cleared, lock-free;
+    // events sent meanwhile wait for the next block.
+    if (! effectSentEvents.load (std::memory_order_acquire))
+    {
+        midi.clear();
+        return;
+    }
+
     const juce::ScopedLock lock (incomingMidiLock);
+    effectSentEvents.store (false, std::memory_order_relaxed);
     midi.swapWith (incomingMidi);
     incomingMidi.clear();
 }

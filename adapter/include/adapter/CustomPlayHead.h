@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <limits>
 
 namespace juce
 {
@@ -72,6 +73,16 @@ private:
     Value beatValue;
     MidiLinkedValueObject masterBpm;
     CurrentPositionInfo lastPosition;
+
+    // Audio thread only: what the figures were last worked out from.
+    double lastHostBpm = 0.0;
+    std::atomic<bool> tempoValueIsHostTempo { false };   // cleared by every change of the tempo value
+    int barLengthNumerator = 0;
+    double barLengthBpm = std::numeric_limits<double>::quiet_NaN();
+    int32 barLength = 0;
+    int barFiguresNumerator = 0;
+    double barFiguresPpq = std::numeric_limits<double>::quiet_NaN();
+    int32 barFiguresSamplesPerBar = 0;
     std::atomic<double> lastTempo { 120.0 };
     std::atomic<int> lastNumerator { 4 };
     std::atomic<AudioPlayHead*> hostPlayHead { nullptr };

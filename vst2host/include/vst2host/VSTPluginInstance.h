@@ -307,6 +307,7 @@ private:
     ChannelPointerScratch inputPointerScratch, outputPointerScratch;
     juce::CriticalSection incomingMidiLock;
     juce::MidiBuffer incomingMidi;
+    std::atomic<bool> effectSentEvents { false };
     VstEventBuffer outgoingEvents;
     vst2::VstTimeInfo timeInfo {};
     juce::AudioBuffer<float> spareBufferFloat;
