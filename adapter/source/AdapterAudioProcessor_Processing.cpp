@@ -36,36 +36,48 @@ void AdapterAudioProcessor::prepareScratchBuffer (int numSamples)
 
 void AdapterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    juce::AudioPlayHead::CurrentPositionInfo position;
-
     if (customPlayHead->getHostPlayHead() != nullptr)
-        customPlayHead->updateFromHost (position);
+        customPlayHead->updateFromHost();
 
     juce::ScopedNoDenormals noDenormals;
 
     const auto numSamples = buffer.getNumSamples();
+    const auto totalOutputs = getTotalNumOutputChannels();
     const auto numInputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
-    const auto numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const auto numOutputs = juce::jmin (totalOutputs, buffer.getNumChannels());
 
-    prepareScratchBuffer (numSamples);
+    // Keeps its memory when the block fits; grows only for a larger block or more channels.
+    scratchBuffer.setSize (juce::jmax (totalOutputs, minScratchChannels), numSamples, false, false, true);
+
+    if (numSamples <= 0)
+    {
+        if (engineInstance != nullptr)
+            engineInstance->processBlock (scratchBuffer, midiMessages);
+
+        return;
+    }
+
+    auto* const* scratch = scratchBuffer.getArrayOfWritePointers();
 
     // The first two channels are overwritten below when there is input; the rest start silent.
     for (int channel = numInputs > 0 ? 2 : 0; channel < scratchBuffer.getNumChannels(); ++channel)
-        scratchBuffer.clear (channel, 0, numSamples);
+        juce::FloatVectorOperations::clear (scratch[channel], numSamples);
 
     if (numInputs > 0)
     {
         // A single input channel is read as mono whatever the flag says.
         const auto secondInput = (monoInput || numInputs < 2) ? 0 : 1;
-        scratchBuffer.copyFrom (0, 0, buffer, 0, 0, numSamples);
-        scratchBuffer.copyFrom (1, 0, buffer, secondInput, 0, numSamples);
+        juce::FloatVectorOperations::copy (scratch[0], buffer.getReadPointer (0), numSamples);
+        juce::FloatVectorOperations::copy (scratch[1], buffer.getReadPointer (secondInput), numSamples);
     }
 
     if (engineInstance != nullptr)
         engineInstance->processBlock (scratchBuffer, midiMessages);
 
+    auto* const* outputs = buffer.getArrayOfWritePointers();
+
     for (int channel = 0; channel < numOutputs; ++channel)
-        buffer.copyFrom (channel, 0, scratchBuffer, channel, 0, numSamples);
+        juce::FloatVectorOperations::copy (outputs[channel], scratchBuffer.getReadPointer (channel), numSamples);
 }
 
 double AdapterAudioProcessor::getTailLengthSeconds() const    { return 0.0; }

@@ -93,6 +93,24 @@ void CustomPlayHead::updateFromHost (CurrentPositionInfo& info)
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
     lastPosition = info;
+    followHostPosition();
+}
+
+void CustomPlayHead::updateFromHost()
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    auto* host = hostPlayHead.load (std::memory_order_acquire);
+
+    if (host == nullptr || ! host->getCurrentPosition (lastPosition))
+        lastPosition.resetToDefault();
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    followHostPosition();
+}
+
+void CustomPlayHead::followHostPosition()
+{
+    const auto& info = lastPosition;
     lastTempo.store (info.bpm, std::memory_order_relaxed);
     lastNumerator.store (info.timeSigNumerator, std::memory_order_relaxed);
 

@@ -39,6 +39,11 @@ public:
     */
     void updateFromHost (CurrentPositionInfo& info);
 
+    /** The same, for a caller that has no use for the position: it goes straight
+        into the play head, defaults when the host has none.
+    */
+    void updateFromHost();
+
     /** Stores the tempo of the latest position and recomputes the bar length. */
     void setTempo (float tempo);
 
@@ -64,6 +69,7 @@ public:
     static int32 computeSamplesPerBar (int numerator, double bpm) noexcept;
 
 private:
+    void followHostPosition();
     void updateBarFigures (int numerator, double ppq);
 
     std::atomic<int32> samplesPerBar { 0 };
