@@ -119,6 +119,46 @@ TEST (CustomPlayHead, BeatValueChangesOnlyWithTheBeat)
     }
 }
 
+TEST (CustomPlayHead, UnchangedBlocksSettleTheFiguresAndKeepTheTempoValueOnTheHostTempo)
+{
+    HostPlayHead host;
+    juce::CustomPlayHead playHead;
+    playHead.setHostPlayHead (&host);
+
+    // The same position again: the previous fraction catches up once, then all holds.
+    host.position = transport (true, 4, 120.0, 5.5);
+
+    for (int block = 0; block < 3; ++block)
+    {
+        playHead.updateFromHost();
+        EXPECT_EQ (playHead.getPreviousBarFraction(), block == 0 ? 0.0 : 0.375);
+        EXPECT_EQ (playHead.getBarFraction(), 0.375);
+        EXPECT_EQ (playHead.getSamplesPerBar(), 88200);
+    }
+
+    // A tempo value set from elsewhere returns to the host tempo with the next block.
+    playHead.getMasterBpm().setLinkedValue (100.0);
+    ASSERT_TRUE (pumpUntil ([&] { return playHead.getLastPosition().bpm == 100.0; }));
+    EXPECT_EQ (playHead.getSamplesPerBar(), 105839);   // 4 / 100 minutes, the bar time in single precision
+
+    playHead.updateFromHost();
+    EXPECT_EQ ((double) playHead.getMasterBpm().getValue(), 120.0);
+    EXPECT_EQ (playHead.getSamplesPerBar(), 88200);
+
+    // Moving on after the settled blocks.
+    host.position = transport (true, 4, 120.0, 6.0);
+    playHead.updateFromHost();
+    EXPECT_EQ (playHead.getPreviousBarFraction(), 0.375);
+    EXPECT_EQ (playHead.getBarFraction(), 0.5);
+    EXPECT_EQ ((int) playHead.getBeatValue().getValue(), 2);
+
+    // No position from the host: the defaults, as a stopped transport.
+    host.position = {};
+    playHead.updateFromHost();
+    EXPECT_FALSE (playHead.getLastPosition().isPlaying);
+    EXPECT_EQ (playHead.getLastPosition().bpm, 120.0);
+}
+
 TEST (CustomPlayHead, StoppedTransportOnlyRefreshesThePosition)
 {
     HostPlayHead host;
