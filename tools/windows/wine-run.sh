@@ -27,6 +27,7 @@ if [ ! -e "$ready" ]; then
         # No Mono or Gecko installers, no desktop menu entries.
         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" "$wine" wineboot --init </dev/null >/dev/null 2>&1
         wineserver -w
+        [ -f "$prefix/system.reg" ] || { echo "wine-run.sh: could not create the Wine prefix $prefix" >&2; exit 1; }
         touch "$ready"
     fi
     exec 9>&-
