@@ -139,17 +139,17 @@ void CustomPlayHead::followHostPosition()
 
 void CustomPlayHead::updateBarFigures (int numerator, double ppq)
 {
-    // A bar is `numerator` quarter notes; without a numerator there is no bar to be in.
-    const auto wholeQuarters = wholePart (ppq);
-
-    if (numerator < 1 || ! wholeQuarters.hasValue())
-        return;
-
     const auto barSamples = samplesPerBar.load (std::memory_order_relaxed);
 
     // Inputs as last time and the fractions already settled: working them out again changes nothing.
     if (numerator == barFiguresNumerator && sameBits (ppq, barFiguresPpq)
          && barSamples == barFiguresSamplesPerBar && sameBits (barFraction, previousBarFraction))
+        return;
+
+    // A bar is `numerator` quarter notes; without a numerator there is no bar to be in.
+    const auto wholeQuarters = wholePart (ppq);
+
+    if (numerator < 1 || ! wholeQuarters.hasValue())
         return;
 
     barFiguresNumerator = numerator;
