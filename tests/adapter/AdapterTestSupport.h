@@ -3,6 +3,7 @@
 // Shared pieces of the adapter tests: the user's "VST Path" setting, a maker
 // folder holding the stand-in engine, and pumping of the message thread.
 
+#include "../support/MessageLoop.h"
 #include <engine/EngineProbe.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,24 +79,7 @@ private:
     juce::TemporaryFile root;
 };
 
-inline void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pump (5);
-    }
-
-    return true;
-}
+using testsupport::pump;
+using testsupport::pumpUntil;
 
 } // namespace adaptertest

@@ -4,6 +4,7 @@
 // installation of the module, a host window, the X window tree as xwininfo
 // reports it, and screenshots taken with xwd.
 
+#include "../support/MessageLoop.h"
 #include <Vst3Host.h>
 
 #include <engine/EngineProbe.h>
@@ -21,25 +22,8 @@ namespace engine = glimmerlath::engine;
 
 inline engine::EngineProbe& probe()     { return engine::EngineProbe::get(); }
 
-inline void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pump (5);
-    }
-
-    return true;
-}
+using testsupport::pump;
+using testsupport::pumpUntil;
 
 inline void removeVstPath()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/MessageLoop.h"
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -7,24 +8,7 @@
 namespace easingtest
 {
 
-inline void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pump (5);
-    }
-
-    return true;
-}
+using testsupport::pump;
+using testsupport::pumpUntil;
 
 } // namespace easingtest

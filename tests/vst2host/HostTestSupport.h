@@ -4,6 +4,7 @@
 // capturing logger, synchronous creation through the format, and pumping of
 // the message thread (the test program's main thread).
 
+#include "../support/MessageLoop.h"
 #include <vst2host/ModuleHandle.h>
 #include <vst2host/VSTPluginFormat.h>
 #include <vst2host/VSTPluginInstance.h>
@@ -40,27 +41,8 @@ inline vst2::AEffect* effectOf (VSTPluginInstance& instance)
     return static_cast<vst2::AEffect*> (instance.getPlatformSpecificData());
 }
 
-/** Runs the message loop for a while. */
-inline void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-/** Runs the message loop until the condition holds or the time is up. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pump (5);
-    }
-
-    return true;
-}
+using testsupport::pump;
+using testsupport::pumpUntil;
 
 /** Runs work on a thread of its own while the message loop keeps running. */
 inline void runOnWorkerWhilePumping (const std::function<void()>& work)
