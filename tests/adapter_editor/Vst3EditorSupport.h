@@ -25,6 +25,15 @@ inline engine::EngineProbe& probe()     { return engine::EngineProbe::get(); }
 using testsupport::pump;
 using testsupport::pumpUntil;
 
+/** JUCE's XEmbedComponent in the test host posts callbacks that hold it by
+    pointer when its client window is reconfigured; they must run before the
+    host deletes the editor, or they run on a deleted object.
+*/
+inline void settleBeforeClosing()
+{
+    pump (250);
+}
+
 inline void removeVstPath()
 {
     juce::File (juce::String::fromUTF8 (std::getenv ("XDG_CONFIG_HOME"))).getChildFile ("Quillmoor").deleteRecursively();

@@ -140,6 +140,7 @@ TEST (Vst3Editor, TheEngineEditorLivesInTheHostWindowFollowsTheEngineTakesKeysAn
         EXPECT_TRUE (pumpUntil ([&] { return probe().events (EngineEventKind::key, effect).size() == 2; }));
 
         // Closed by the host: the engine's window is gone, closed once.
+        settleBeforeClosing();
         editor.reset();
         EXPECT_TRUE (pumpUntil ([&] { return ! engine::EngineProbe::queryWindow (window).exists; }));
         host.reset();
@@ -184,6 +185,7 @@ TEST (Vst3Editor, AThirdPartyVst2PlugInShowsItsEditorInTheHostWindow)
     // It keeps running on its idle calls, then closes with the host's window.
     pump (300);
     EXPECT_TRUE (engine::EngineProbe::queryWindow (pluginWindow.id).exists);
+    settleBeforeClosing();
     editor.reset();
     EXPECT_TRUE (pumpUntil ([&] { return ! engine::EngineProbe::queryWindow (pluginWindow.id).exists; }));
     EXPECT_TRUE (descendantsOf (host->nativeWindow()).empty());
@@ -231,7 +233,7 @@ TEST (Vst3Editor, WithoutAnEngineTheHostWindowShowsTheMissingEngineMessage)
             }
         }
 
-        return whiteInBand > 100;
+        return whiteInBand > 100 && otherOutsideBand == 0;
     });
 
     ASSERT_TRUE (painted) << "white pixels in the middle: " << whiteInBand;
@@ -239,6 +241,7 @@ TEST (Vst3Editor, WithoutAnEngineTheHostWindowShowsTheMissingEngineMessage)
     EXPECT_EQ (shot.getPixelAt (0, 0).getARGB(), background.getARGB());
     EXPECT_TRUE (savePng (shot, screenshotFile ("glimmerlath-fallback-editor.png")));
 
+    settleBeforeClosing();
     editor.reset();
     host.reset();
 }
