@@ -124,20 +124,11 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size < 1 || size - 1 > (size_t) std::numeric_limits<int>::max())
-        return 0;
-
-    auto& adapter = *adapters[(data[0] & 0x7f) % numKinds];
-    const fuzzsupport::ExactCopy state (data + 1, size - 1);
-
-    adapter.setStateInformation (state.bytes.get(), (int) state.length);
-
     // Whatever was restored must write back out.
-    if ((data[0] & 0x80) != 0)
+    fuzzsupport::applyInput (data, size, adapters, numKinds, [] (AdapterAudioProcessor& adapter, const uint8_t* state, int length)
     {
-        juce::MemoryBlock saved;
-        adapter.getStateInformation (saved);
-    }
+        adapter.setStateInformation (state, length);
+    });
 
     engine::EngineProbe::get().clear();
     fuzzsupport::pumpNowAndThen();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,28 @@ struct ExactCopy
     std::unique_ptr<uint8_t[]> bytes;
     size_t length;
 };
+
+/** One input for a set of objects that keep a state: the first byte picks the
+    object (its top bit also writes the state back out afterwards), the rest is
+    handed to apply (object, bytes, size) as a block of exactly its size.
+*/
+template <typename Object, typename Apply>
+void applyInput (const uint8_t* data, size_t size, Object* const* objects, int numObjects, Apply&& apply)
+{
+    if (size < 1 || size - 1 > (size_t) std::numeric_limits<int>::max())
+        return;
+
+    auto& object = *objects[(data[0] & 0x7f) % numObjects];
+    const ExactCopy input (data + 1, size - 1);
+
+    apply (object, input.bytes.get(), (int) input.length);
+
+    if ((data[0] & 0x80) != 0)
+    {
+        juce::MemoryBlock saved;
+        object.getStateInformation (saved);
+    }
+}
 
 /** JUCE's message manager for the fuzzer's thread, which runs every input.
     Kept to the end of the process: the objects the targets keep need it.

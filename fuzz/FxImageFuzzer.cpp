@@ -102,20 +102,11 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size < 1 || size - 1 > (size_t) std::numeric_limits<int>::max())
-        return 0;
-
-    auto& instance = *instances[(data[0] & 0x7f) % numKinds];
-    const fuzzsupport::ExactCopy image (data + 1, size - 1);
-
-    instance.loadFromFxData (image.bytes.get(), (int) image.length);
-
     // A state taken in from an image must write back out.
-    if ((data[0] & 0x80) != 0)
+    fuzzsupport::applyInput (data, size, instances, numKinds, [] (VSTPluginInstance& instance, const uint8_t* image, int length)
     {
-        juce::MemoryBlock saved;
-        instance.getStateInformation (saved);
-    }
+        instance.loadFromFxData (image, length);
+    });
 
     engine::EngineProbe::get().clear();
     fuzzsupport::pumpNowAndThen();

@@ -3,6 +3,7 @@
 // again the way a wrapper does it.
 
 #include "AdapterTestSupport.h"
+#include "../support/HostWindow.h"
 
 #include <adapter/AdapterAudioProcessor.h>
 #include <adapter/AdapterAudioProcessorEditor.h>
@@ -14,38 +15,8 @@ using engine::EngineEventKind;
 
 namespace
 {
-    /** A top-level window holding one component at its origin, sized to fit it. */
-    class HostWindow : public juce::Component
-    {
-    public:
-        explicit HostWindow (juce::Component& content)
-        {
-            setOpaque (true);
-            addAndMakeVisible (content);
-            setSize (content.getWidth(), content.getHeight());
-            setVisible (true);
-            addToDesktop (0);
-        }
-
-        uint64_t nativeWindow() const
-        {
-            auto* peer = getPeer();
-            return peer != nullptr ? (uint64_t) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
-        }
-
-        void childBoundsChanged (juce::Component* child) override    { setSize (child->getWidth(), child->getHeight()); }
-        void paint (juce::Graphics& g) override                       { g.fillAll (juce::Colours::black); }
-    };
-
-    bool isDescendantOf (uint64_t window, uint64_t ancestor)
-    {
-        for (auto w = engine::EngineProbe::queryWindow (window); w.exists && w.parent != 0;
-             w = engine::EngineProbe::queryWindow (w.parent))
-            if (w.parent == ancestor)
-                return true;
-
-        return false;
-    }
+    using testsupport::HostWindow;
+    using testsupport::isDescendantOf;
 
     bool hasCornerResizer (const juce::Component& c)
     {
@@ -172,7 +143,7 @@ TEST_F (AdapterEngineEditorTest, OnScreenItFollowsTheEngineAndOpensAgainAfterClo
 
         auto* editor = adapter->createEditorIfNeeded();
         ASSERT_NE (dynamic_cast<AdapterEngineEditor*> (editor), nullptr);
-        host = std::make_unique<HostWindow> (*editor);
+        host = std::make_unique<HostWindow> (*editor, juce::Colours::black);
 
         ASSERT_TRUE (pumpUntil ([this] { return engineWindow() != 0 && engine::EngineProbe::queryWindow (engineWindow()).mapped; }));
         const auto window = engineWindow();

@@ -4,6 +4,7 @@
 // installation of the module, a host window, the X window tree as xwininfo
 // reports it, and screenshots taken with xwd.
 
+#include "../support/HostWindow.h"
 #include "../support/MessageLoop.h"
 #include <Vst3Host.h>
 
@@ -75,38 +76,8 @@ private:
     juce::TemporaryFile root;
 };
 
-/** A top-level window holding the host's editor at its origin, sized to fit it. */
-class HostWindow : public juce::Component
-{
-public:
-    explicit HostWindow (juce::Component& content)
-    {
-        setOpaque (true);
-        addAndMakeVisible (content);
-        setSize (content.getWidth(), content.getHeight());
-        setVisible (true);
-        addToDesktop (0);
-    }
-
-    uint64_t nativeWindow() const
-    {
-        auto* peer = getPeer();
-        return peer != nullptr ? (uint64_t) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
-    }
-
-    void childBoundsChanged (juce::Component* child) override    { setSize (child->getWidth(), child->getHeight()); }
-    void paint (juce::Graphics& g) override                       { g.fillAll (juce::Colours::darkslategrey); }
-};
-
-inline bool isDescendantOf (uint64_t window, uint64_t ancestor)
-{
-    for (auto w = engine::EngineProbe::queryWindow (window); w.exists && w.parent != 0;
-         w = engine::EngineProbe::queryWindow (w.parent))
-        if (w.parent == ancestor)
-            return true;
-
-    return false;
-}
+using testsupport::HostWindow;
+using testsupport::isDescendantOf;
 
 //==============================================================================
 inline juce::String runTool (const juce::StringArray& command)

@@ -5,6 +5,7 @@
 // below it, seen through the platform layer.
 
 #include "HostTestSupport.h"
+#include "../support/HostWindow.h"
 
 #include <vst2host/VSTPluginWindow.h>
 
@@ -17,60 +18,11 @@ using namespace hosttest;
 using engine::EngineEventKind;
 namespace platform = glimmerlath::platform;
 
-inline uint64_t windowId (void* handle)         { return (uint64_t) (uintptr_t) handle; }
-inline void* windowHandle (uint64_t window)     { return (void*) (uintptr_t) window; }
+using testsupport::windowId;
+using testsupport::windowHandle;
+using testsupport::HostWindow;
 
-/** A top-level window holding one component at its origin, sized to fit it. */
-class HostWindow : public juce::Component
-{
-public:
-    explicit HostWindow (juce::Component& content)
-    {
-        setOpaque (true);
-        addAndMakeVisible (content);
-        setSize (content.getWidth(), content.getHeight());
-        setVisible (true);
-        addToDesktop (0);
-    }
-
-    uint64_t nativeWindow() const
-    {
-        auto* peer = getPeer();
-        return peer != nullptr ? windowId (peer->getNativeHandle()) : 0;
-    }
-
-    juce::Array<juce::KeyPress> keysReceived() const    { return keys; }
-
-    void childBoundsChanged (juce::Component* child) override
-    {
-        setSize (child->getWidth(), child->getHeight());
-    }
-
-    bool keyPressed (const juce::KeyPress& key) override
-    {
-        keys.add (key);
-        return true;
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (juce::Colours::darkslategrey);
-    }
-
-private:
-    juce::Array<juce::KeyPress> keys;
-};
-
-/** True when the window lies somewhere below the ancestor. */
-inline bool isDescendantOf (uint64_t window, uint64_t ancestor)
-{
-    for (auto w = engine::EngineProbe::queryWindow (window); w.exists && w.parent != 0;
-         w = engine::EngineProbe::queryWindow (w.parent))
-        if (w.parent == ancestor)
-            return true;
-
-    return false;
-}
+using testsupport::isDescendantOf;
 
 inline std::pair<int, int> windowSize (uint64_t window)
 {
