@@ -14,7 +14,13 @@ enable_language(RC)
 #            (engine, vst2host, adapter, ...) wait for a Windows engine DLL.
 #   bench:   benchmarks run on the Linux build only.
 set(GLIMMERLATH_WINDOWS_SKIPPED_FOLDERS engine bench)
-set(GLIMMERLATH_WINDOWS_TEST_AREAS platform midi vstxml windows aax value_easing)
+set(GLIMMERLATH_WINDOWS_TEST_AREAS
+    aax
+    midi
+    platform
+    value_easing
+    vstxml
+    windows)
 
 # libjpeg-turbo and libpng, built once per build tree from Debian's source
 # packages; zlib comes from the MinGW sysroot.
