@@ -43,7 +43,10 @@ juce::File EngineCandidates::getModuleOwnPath (const juce::File& moduleFile)
     const auto contents = archFolder.getParentDirectory();
     const auto bundle = contents.getParentDirectory();
 
-    if (archFolder.getFileName().endsWith ("-linux")
+    // VST3 bundles name their binary folders <arch>-linux and <arch>-win.
+    const auto arch = archFolder.getFileName();
+
+    if ((arch.endsWith ("-linux") || arch.endsWith ("-win"))
          && contents.getFileName() == "Contents"
          && bundle.getFileName().endsWith (".vst3"))
         return bundle;

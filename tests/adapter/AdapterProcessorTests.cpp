@@ -217,8 +217,9 @@ TEST (AdapterConstruction, LoadsTheEngineFromTheMakerFolderWithItsDescription)
 
     const auto candidates = adapter->getEngineCandidates();
     const auto executable = juce::File::getSpecialLocation (juce::File::currentApplicationFile).getFullPathName();
-    EXPECT_EQ (candidates[1], executable + "/Contents/Resources/Glimmerlath.so");
-    EXPECT_EQ (candidates[2], installed.getMakerFolder().getFullPathName() + "/Glimmerlath/Glimmerlath.so");
+    const auto separator = juce::File::getSeparatorString();
+    EXPECT_EQ (candidates[1], executable + separator + "Contents" + separator + "Resources" + separator + engineFileName());
+    EXPECT_EQ (candidates[2], installed.getMakerFolder().getFullPathName() + separator + "Glimmerlath" + separator + engineFileName());
 
     const auto& description = adapter->getEngineDescription();
     EXPECT_EQ (description.fileOrIdentifier, candidates[2]);

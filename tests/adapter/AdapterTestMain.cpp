@@ -1,5 +1,5 @@
 // The test program's main thread is JUCE's message thread. The user's own
-// settings never reach the tests: XDG_CONFIG_HOME points at a private folder.
+// settings never reach the tests (see UserVstPath.h).
 
 #include "AdapterTestSupport.h"
 
@@ -9,11 +9,7 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    const juce::TemporaryFile configHome;
-    adaptertest::setConfigHome (configHome.getFile());
-
+    const testsupport::PrivateUserSettings settings;
     const juce::ScopedJuceInitialiser_GUI juce;
-    const auto result = RUN_ALL_TESTS();
-    configHome.getFile().deleteRecursively();
-    return result;
+    return RUN_ALL_TESTS();
 }

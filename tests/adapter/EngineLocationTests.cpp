@@ -21,6 +21,40 @@ TEST (EngineCandidates, FormedFromModulePathAndVstPath)
         const char* makerEngine;    // C
     };
 
+#if JUCE_WINDOWS
+    const Case cases[] =
+    {
+        // A bundle: A beside it, B inside it; no "VST Path": the default maker folder.
+        { "C:\\VST3\\Glimmerlath.vst3", "",
+          "C:\\VST3\\Glimmerlath.dll",
+          "C:\\VST3\\Glimmerlath.vst3\\Contents\\Resources\\Glimmerlath.dll",
+          "C:\\Program Files\\Steinberg\\VSTplugins\\Quillmoor\\Glimmerlath\\Glimmerlath.dll" },
+        // No extension in the file name: the last "." of the whole path is in a folder name.
+        { "D:\\A.B\\X", "D:\\VST",
+          "D:\\A.dll",
+          "D:\\A.B\\X\\Contents\\Resources\\Glimmerlath.dll",
+          "D:\\VST\\Glimmerlath\\Glimmerlath.dll" },
+        // No "." anywhere: A is the whole path plus the extension.
+        { "C:\\plugins\\Glimmerlath", "D:\\Audio\\Quillmoor\\Effects\\Old",
+          "C:\\plugins\\Glimmerlath.dll",
+          "C:\\plugins\\Glimmerlath\\Contents\\Resources\\Glimmerlath.dll",
+          "D:\\Audio\\Quillmoor\\Glimmerlath\\Glimmerlath.dll" },
+        // The maker's name twice: cut after the second; inside a longer name it still cuts.
+        { "E:\\x\\Glimmerlath.aaxdll", "C:\\a\\Quillmoor\\b\\Quillmoor\\c",
+          "E:\\x\\Glimmerlath.dll",
+          "E:\\x\\Glimmerlath.aaxdll\\Contents\\Resources\\Glimmerlath.dll",
+          "C:\\a\\Quillmoor\\b\\Quillmoor\\Glimmerlath\\Glimmerlath.dll" },
+        { "C:\\x\\y.vst3", "C:\\opt\\QuillmoorAudio\\vst",
+          "C:\\x\\y.dll",
+          "C:\\x\\y.vst3\\Contents\\Resources\\Glimmerlath.dll",
+          "C:\\opt\\Quillmoor\\Glimmerlath\\Glimmerlath.dll" },
+        // The maker's name is compared with its letter case.
+        { "C:\\x\\y.vst3", "C:\\opt\\quillmoor",
+          "C:\\x\\y.dll",
+          "C:\\x\\y.vst3\\Contents\\Resources\\Glimmerlath.dll",
+          "C:\\opt\\quillmoor\\Glimmerlath\\Glimmerlath.dll" },
+    };
+#else
     const Case cases[] =
     {
         // A bundle: A beside it, B inside it; no "VST Path": the default maker folder.
@@ -53,6 +87,7 @@ TEST (EngineCandidates, FormedFromModulePathAndVstPath)
           "/x/y.vst3/Contents/Resources/Glimmerlath.so",
           "/opt/quillmoor/Glimmerlath/Glimmerlath.so" },
     };
+#endif
 
     for (const auto& c : cases)
     {
@@ -68,17 +103,30 @@ TEST (EngineCandidates, ModuleInsideABundleStandsForTheBundle)
 {
     const struct { const char* moduleFile; const char* ownPath; } cases[] =
     {
+#if JUCE_WINDOWS
+        { "C:\\VST3\\Glimmerlath.vst3\\Contents\\x86_64-win\\Glimmerlath.vst3", "C:\\VST3\\Glimmerlath.vst3" },
+        { "C:\\p\\Other.vst3\\Contents\\x86-win\\Glimmerlath.vst3",             "C:\\p\\Other.vst3" },
+        { "C:\\VST3\\Glimmerlath.vst3",                                          "C:\\VST3\\Glimmerlath.vst3" },
+        { "C:\\p\\Glimmerlath.aaxdll",                                           "C:\\p\\Glimmerlath.aaxdll" },
+        { "C:\\p\\Glimmerlath.vst3\\Contents\\Resources\\Glimmerlath.dll",       "C:\\p\\Glimmerlath.vst3\\Contents\\Resources\\Glimmerlath.dll" },
+        { "C:\\p\\Glimmerlath\\Contents\\x86_64-win\\Glimmerlath.vst3",           "C:\\p\\Glimmerlath\\Contents\\x86_64-win\\Glimmerlath.vst3" },
+#else
         { "/home/u/.vst3/Glimmerlath.vst3/Contents/x86_64-linux/Glimmerlath.so", "/home/u/.vst3/Glimmerlath.vst3" },
+        { "/p/Glimmerlath.vst3/Contents/x86_64-win/Glimmerlath.vst3",            "/p/Glimmerlath.vst3" },
         { "/p/Other.vst3/Contents/aarch64-linux/Glimmerlath.so",                 "/p/Other.vst3" },
         { "/p/Glimmerlath.aaxdll",                                               "/p/Glimmerlath.aaxdll" },
         { "/p/Glimmerlath.vst3/Contents/Resources/Glimmerlath.so",               "/p/Glimmerlath.vst3/Contents/Resources/Glimmerlath.so" },
         { "/p/Glimmerlath/Contents/x86_64-linux/Glimmerlath.so",                 "/p/Glimmerlath/Contents/x86_64-linux/Glimmerlath.so" },
+#endif
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (EngineCandidates::getModuleOwnPath (juce::File (c.moduleFile)).getFullPathName(), c.ownPath);
 }
 
+// The settings file stands in for the registry off Windows; the registry read
+// itself is checked under Wine by tests/windows/UserSettingsTests.cpp.
+#if ! JUCE_WINDOWS
 TEST (UserVstPath, ReadFromTheSettingsFileWithTheBufferRule)
 {
     const juce::String longest = juce::String::repeatedString ("p", 255);
@@ -109,7 +157,10 @@ TEST (UserVstPath, ReadFromTheSettingsFileWithTheBufferRule)
         removeSettings();
 
         if (c.fileText.isNotEmpty())
-            writeSettings (c.fileText);
+        {
+            testsupport::getUserSettingsFile().getParentDirectory().createDirectory();
+            testsupport::getUserSettingsFile().replaceWithText (c.fileText);
+        }
 
         char buffer[glimmerlath::platform::userVstPathBufferSize];
         std::memset (buffer, 'x', sizeof (buffer));
@@ -123,7 +174,7 @@ TEST (UserVstPath, ReadFromTheSettingsFileWithTheBufferRule)
 
 TEST (UserVstPath, FallsBackToHomeConfigWithoutXdgConfigHome)
 {
-    const auto savedConfig = getConfigHome();
+    const auto savedConfig = testsupport::getConfigHome();
     const juce::String savedHome (std::getenv ("HOME"));
     const juce::TemporaryFile home;
 
@@ -138,9 +189,10 @@ TEST (UserVstPath, FallsBackToHomeConfigWithoutXdgConfigHome)
     const auto found = glimmerlath::platform::readUserVstPath (buffer, sizeof (buffer));
 
     ::setenv ("HOME", savedHome.toRawUTF8(), 1);
-    setConfigHome (savedConfig);
+    ::setenv ("XDG_CONFIG_HOME", savedConfig.getFullPathName().toRawUTF8(), 1);
     home.getFile().deleteRecursively();
 
     EXPECT_TRUE (found);
     EXPECT_STREQ (buffer, "/from/home");
 }
+#endif

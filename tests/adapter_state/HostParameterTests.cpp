@@ -291,7 +291,7 @@ TEST (ProToolsGate, HoldsHostWritesUnderAAXUntilTheFirstRestore)
             removeSettings();
 
         auto adapter = makeAdapter (c.wrapper);
-        writeSettings ("VST Path=" + installed.getMakerFolder().getFullPathName() + "\n");
+        writeUserVstPath (installed.getMakerFolder().getFullPathName());
 
         EXPECT_EQ (adapter->isSetParameterSuppressed(), c.gateSet);
 

@@ -71,9 +71,39 @@ namespace
         return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text))).toStdString();
     }
 
+    using GetFactoryProc = IPluginFactory* (*)();
+
+   #if JUCE_WINDOWS
+    using InitDllProc = bool (*)();
+    using ExitDllProc = bool (*)();
+
+    bool enterModule (juce::DynamicLibrary& library)
+    {
+        auto entry = reinterpret_cast<InitDllProc> (library.getFunction ("InitDll"));
+        return entry != nullptr && entry();
+    }
+
+    void leaveModule (juce::DynamicLibrary& library)
+    {
+        if (auto exit = reinterpret_cast<ExitDllProc> (library.getFunction ("ExitDll")))
+            exit();
+    }
+   #else
     using ModuleEntryProc = bool (*) (void*);
     using ModuleExitProc = bool (*)();
-    using GetFactoryProc = IPluginFactory* (*)();
+
+    bool enterModule (juce::DynamicLibrary& library)
+    {
+        auto entry = reinterpret_cast<ModuleEntryProc> (library.getFunction ("ModuleEntry"));
+        return entry != nullptr && entry (library.getNativeHandle());
+    }
+
+    void leaveModule (juce::DynamicLibrary& library)
+    {
+        if (auto exit = reinterpret_cast<ModuleExitProc> (library.getFunction ("ModuleExit")))
+            exit();
+    }
+   #endif
 
     /** The built module, entered and left as a host does. */
     class LoadedModule
@@ -81,13 +111,12 @@ namespace
     public:
         LoadedModule()
         {
-            if (! library.open (GLIMMERLATH_VST3_MODULE))
+            if (! library.open (juce::File (GLIMMERLATH_VST3_MODULE).getFullPathName()))
                 return;
 
-            auto entry = reinterpret_cast<ModuleEntryProc> (library.getFunction ("ModuleEntry"));
             auto getFactory = reinterpret_cast<GetFactoryProc> (library.getFunction ("GetPluginFactory"));
 
-            if (entry != nullptr && getFactory != nullptr && entry (library.getNativeHandle()))
+            if (getFactory != nullptr && enterModule (library))
                 factory = getFactory();
         }
 
@@ -96,8 +125,7 @@ namespace
             if (factory != nullptr)
                 factory->release();
 
-            if (auto exit = reinterpret_cast<ModuleExitProc> (library.getFunction ("ModuleExit")))
-                exit();
+            leaveModule (library);
         }
 
         juce::DynamicLibrary library;
@@ -111,6 +139,9 @@ namespace
     constexpr uint32 pluginCode = 0x564B544E;          // 'VKTN'
 }
 
+// The Windows module's exports and version resource are read from its PE file
+// by tests/windows/Vst3ModuleTests.cpp.
+#if ! JUCE_WINDOWS
 TEST (Vst3Factory, ExportsOnlyTheEntryPointsAndCarriesTheVersionBlock)
 {
     juce::ChildProcess nm;
@@ -133,6 +164,7 @@ TEST (Vst3Factory, ExportsOnlyTheEntryPointsAndCarriesTheVersionBlock)
                                "FixedFileVersion=1.0.1.0", "FixedProductVersion=0.0.0.0" })
         EXPECT_TRUE (block.contains (entry)) << entry;
 }
+#endif
 
 TEST (Vst3Factory, PresentsThreeClassesInOrderWithTheirIdentity)
 {

@@ -1,98 +1,17 @@
 // The built module in a real VST3 host (JUCE's own VST3 hosting): where it
 // finds the engine, and audio, MIDI and transport through it.
 
-#include <Vst3Host.h>
+#include "Vst3TestSupport.h"
 
-#include <engine/EngineProbe.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
-namespace engine = glimmerlath::engine;
+using namespace vst3test;
 
 namespace
 {
-    engine::EngineProbe& probe()    { return engine::EngineProbe::get(); }
-
-    juce::File builtEngine()        { return juce::File (GLIMMERLATH_ENGINE_FILE); }
-
-    juce::File configHome()         { return juce::File (juce::String::fromUTF8 (std::getenv ("XDG_CONFIG_HOME"))); }
-
-    void writeVstPath (const juce::String& path)
-    {
-        const auto file = configHome().getChildFile ("Quillmoor/Glimmerlath.conf");
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText ("VST Path=" + path + "\n");
-    }
-
-    void removeVstPath()            { configHome().getChildFile ("Quillmoor").deleteRecursively(); }
-
-    /** A private folder with a copy of the built module as <folder>/Glimmerlath.vst3,
-        without the engine inside unless asked, and engine copies where a test wants them.
-    */
-    class Installation
-    {
-    public:
-        Installation()
-        {
-            const auto module = juce::File (GLIMMERLATH_VST3_MODULE);
-            const auto target = getBundle().getChildFile ("Contents").getChildFile (module.getParentDirectory().getFileName())
-                                           .getChildFile (module.getFileName());
-            target.getParentDirectory().createDirectory();
-            module.copyFileTo (target);
-        }
-
-        ~Installation()
-        {
-            removeVstPath();
-            root.getFile().deleteRecursively();
-        }
-
-        juce::File getFolder() const        { return root.getFile(); }
-        juce::File getBundle() const        { return root.getFile().getChildFile ("Glimmerlath.vst3"); }
-
-        /** Puts an engine library at a path below the folder. */
-        juce::File placeEngine (const juce::String& relativePath, const juce::File& library = builtEngine()) const
-        {
-            const auto target = getFolder().getChildFile (relativePath);
-            target.getParentDirectory().createDirectory();
-            library.copyFileTo (target);
-            return target;
-        }
-
-        std::unique_ptr<juce::AudioPluginInstance> load (int blockSize = 256) const
-        {
-            juce::String error;
-            auto plugin = glimmerlath::tools::loadVst3Plugin (getBundle(), 44100.0, blockSize, error);
-            EXPECT_NE (plugin, nullptr) << error;
-            return plugin;
-        }
-
-    private:
-        juce::TemporaryFile root;
-    };
-
     /** The folder the engine library of the last load came from (its load-time directory). */
-    juce::String lastEngineFolder()
+    juce::File lastEngineFolder()
     {
         const auto loads = probe().events (engine::EngineEventKind::libraryLoaded);
-        return loads.empty() ? juce::String() : juce::String (loads.back().text);
-    }
-
-    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-    {
-        for (auto* parameter : plugin.getParameters())
-            if (parameter->getName (256) == name)
-                return parameter;
-
-        return nullptr;
-    }
-
-    // Parameters the VST3 wrapper adds of its own, whatever the processor has.
-    bool isWrapperParameter (const juce::String& name)
-    {
-        return name.startsWith ("MIDI CC ") || name == "Bypass" || name == "Program";
+        return loads.empty() ? juce::File() : juce::File (juce::String::fromUTF8 (loads.back().text.c_str()));
     }
 
     juce::AudioBuffer<float> makeSignal (int samples)
@@ -121,20 +40,20 @@ TEST (Vst3Hosting, EngineCandidatesAreTriedInOrder)
     struct Case
     {
         const char* name;
-        std::vector<const char*> engines;   // relative paths below the installation folder
-        const char* vstPath;                // below the folder; nullptr: no setting
-        const char* loadedFrom;             // folder of the engine that must be loaded; nullptr: none
+        std::vector<const char*> engineFolders;     // below the installation folder
+        const char* vstPath;                        // below the folder; nullptr: no setting
+        const char* loadedFrom;                     // folder of the engine that must be loaded; nullptr: none
     };
 
     const Case cases[] =
     {
-        { "A beside the bundle",    { "Glimmerlath.so", "Glimmerlath.vst3/Contents/Resources/Glimmerlath.so" },
+        { "A beside the bundle",    { "", "Glimmerlath.vst3/Contents/Resources" },
                                     nullptr, "" },
-        { "B inside the bundle",    { "Glimmerlath.vst3/Contents/Resources/Glimmerlath.so", "maker/Quillmoor/Glimmerlath/Glimmerlath.so" },
+        { "B inside the bundle",    { "Glimmerlath.vst3/Contents/Resources", "maker/Quillmoor/Glimmerlath" },
                                     "maker/Quillmoor", "Glimmerlath.vst3/Contents/Resources" },
-        { "C below the VST Path",   { "maker/Quillmoor/Glimmerlath/Glimmerlath.so" },
+        { "C below the VST Path",   { "maker/Quillmoor/Glimmerlath" },
                                     "maker/Quillmoor/Effects/Old", "maker/Quillmoor/Glimmerlath" },
-        { "nowhere",                { "maker/Elsewhere/Glimmerlath/Glimmerlath.so" },
+        { "nowhere",                { "maker/Elsewhere/Glimmerlath" },
                                     "maker/Elsewhere/x", nullptr },
     };
 
@@ -143,13 +62,11 @@ TEST (Vst3Hosting, EngineCandidatesAreTriedInOrder)
         SCOPED_TRACE (c.name);
         const Installation installation;
 
-        for (const auto* path : c.engines)
-            installation.placeEngine (path);
+        for (const auto* folder : c.engineFolders)
+            installation.placeEngine (folder);
 
         if (c.vstPath != nullptr)
-            writeVstPath (installation.getFolder().getChildFile (c.vstPath).getFullPathName());
-        else
-            removeVstPath();
+            testsupport::writeUserVstPath (installation.getFolder().getChildFile (c.vstPath).getFullPathName());
 
         probe().clear();
         auto plugin = installation.load();
@@ -161,20 +78,19 @@ TEST (Vst3Hosting, EngineCandidatesAreTriedInOrder)
             continue;
         }
 
-        EXPECT_EQ (lastEngineFolder(), installation.getFolder().getChildFile (c.loadedFrom).getFullPathName());
+        EXPECT_EQ (lastEngineFolder(), installation.getFolder().getChildFile (c.loadedFrom));
         ASSERT_EQ (probe().liveEffects().size(), 1u);
         EXPECT_EQ (probe().liveEffects()[0]->resvd1, 1) << "wrapper code";
 
         // Only engine files of the one folder were ever loaded.
         for (const auto& load : probe().events (engine::EngineEventKind::libraryLoaded))
-            EXPECT_EQ (juce::String (load.text), lastEngineFolder());
+            EXPECT_EQ (juce::File (juce::String::fromUTF8 (load.text.c_str())), lastEngineFolder());
     }
 }
 
 TEST (Vst3Hosting, WithoutEngineTheModulePassesAudioThrough)
 {
     const Installation installation;
-    removeVstPath();
     auto plugin = installation.load (128);
     ASSERT_NE (plugin, nullptr);
 
@@ -193,7 +109,7 @@ TEST (Vst3Hosting, WithoutEngineTheModulePassesAudioThrough)
 TEST (Vst3Hosting, AudioMidiAndTransportReachTheEngine)
 {
     const Installation installation;
-    installation.placeEngine ("Glimmerlath.so");
+    installation.placeEngine ("");
     auto plugin = installation.load (128);
     ASSERT_NE (plugin, nullptr);
 
@@ -262,6 +178,8 @@ TEST (Vst3Hosting, OtherBusLayoutsAreRefused)
     EXPECT_EQ (plugin->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
 }
 
+// Debian's VST2 plug-ins are Linux libraries: no Windows host can load them.
+#if ! JUCE_WINDOWS
 TEST (Vst3Hosting, ThirdPartyVst2PlugInServesAsTheEngine)
 {
     // A Debian-packaged VST2 effect without an editor, so no display is needed.
@@ -269,7 +187,7 @@ TEST (Vst3Hosting, ThirdPartyVst2PlugInServesAsTheEngine)
     ASSERT_TRUE (thirdParty.existsAsFile()) << "install dpf-plugins-vst";
 
     const Installation installation;
-    installation.placeEngine ("Glimmerlath.so", thirdParty);
+    installation.placeEngine ("", thirdParty);
     auto plugin = installation.load (256);
     ASSERT_NE (plugin, nullptr);
 
@@ -293,3 +211,4 @@ TEST (Vst3Hosting, ThirdPartyVst2PlugInServesAsTheEngine)
     EXPECT_GT (difference, 1.0);
     EXPECT_GT (output.getMagnitude (0, 0, output.getNumSamples()), 0.0f);
 }
+#endif

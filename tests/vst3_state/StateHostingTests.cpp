@@ -3,49 +3,30 @@
 // everything back, with the stand-in engine and with a third-party VST2 plug-in
 // as the engine.
 
-#include <Vst3Host.h>
+#include "../vst3/Vst3TestSupport.h"
 
-#include <engine/EngineProbe.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <set>
 
-namespace engine = glimmerlath::engine;
+using namespace vst3test;
 
 namespace
 {
-    engine::EngineProbe& probe()    { return engine::EngineProbe::get(); }
-
-    juce::File configHome()         { return juce::File (juce::String::fromUTF8 (std::getenv ("XDG_CONFIG_HOME"))); }
+    constexpr int blockSize = 128;
 
     /** A private copy of the built module with an engine library beside it (candidate A). */
-    class Installation
+    class EngineBesideModule
     {
     public:
-        explicit Installation (const juce::File& engineLibrary)
+        explicit EngineBesideModule (const juce::File& engineLibrary)
         {
-            const auto module = juce::File (GLIMMERLATH_VST3_MODULE);
-            const auto target = getBundle().getChildFile ("Contents").getChildFile (module.getParentDirectory().getFileName())
-                                           .getChildFile (module.getFileName());
-            target.getParentDirectory().createDirectory();
-            module.copyFileTo (target);
-            engineLibrary.copyFileTo (root.getFile().getChildFile ("Glimmerlath.so"));
-            configHome().getChildFile ("Quillmoor").deleteRecursively();
+            installation.placeEngine ("", engineLibrary);
         }
-
-        ~Installation()     { root.getFile().deleteRecursively(); }
-
-        juce::File getBundle() const    { return root.getFile().getChildFile ("Glimmerlath.vst3"); }
 
         /** A new instance of the plug-in and the engine's effect record that came with it. */
         std::pair<std::unique_ptr<juce::AudioPluginInstance>, vst2::AEffect*> load() const
         {
             const auto before = probe().liveEffects();
-            juce::String error;
-            auto plugin = glimmerlath::tools::loadVst3Plugin (getBundle(), 44100.0, blockSize, error);
-            EXPECT_NE (plugin, nullptr) << error;
+            auto plugin = installation.load (blockSize);
 
             vst2::AEffect* effect = nullptr;
             for (auto* e : probe().liveEffects())
@@ -55,25 +36,9 @@ namespace
             return { std::move (plugin), effect };
         }
 
-        static constexpr int blockSize = 128;
-
     private:
-        juce::TemporaryFile root;
+        Installation installation;
     };
-
-    bool isWrapperParameter (const juce::String& name)
-    {
-        return name.startsWith ("MIDI CC ") || name == "Bypass" || name == "Program";
-    }
-
-    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-    {
-        for (auto* parameter : plugin.getParameters())
-            if (parameter->getName (256) == name)
-                return parameter;
-
-        return nullptr;
-    }
 
     /** The host's values of the engine's parameters, in the engine's order. */
     std::vector<float> engineParameterValues (juce::AudioPluginInstance& plugin)
@@ -88,9 +53,9 @@ namespace
     /** One block, so that host-side changes reach the plug-in. */
     void processOneBlock (juce::AudioPluginInstance& plugin)
     {
-        juce::AudioBuffer<float> audio (2, Installation::blockSize);
+        juce::AudioBuffer<float> audio (2, blockSize);
         audio.clear();
-        glimmerlath::tools::processInBlocks (plugin, audio, Installation::blockSize);
+        glimmerlath::tools::processInBlocks (plugin, audio, blockSize);
     }
 
     juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin)
@@ -126,7 +91,7 @@ namespace
 //==============================================================================
 TEST (Vst3State, RestoresParametersProgramAndEngineChunkIntoAFreshInstance)
 {
-    const Installation installation { juce::File (GLIMMERLATH_ENGINE_FILE) };
+    const EngineBesideModule installation { builtEngine() };
     auto [saved, savedEffect] = installation.load();
     ASSERT_NE (saved, nullptr);
     ASSERT_NE (savedEffect, nullptr);
@@ -170,7 +135,7 @@ TEST (Vst3State, RestoresParametersProgramAndEngineChunkIntoAFreshInstance)
 TEST (Vst3State, CutStatesNeverBreakTheInstance)
 {
     // What a cut state holds goes to the engine as its raw chunk; nothing crashes or hangs.
-    const Installation installation { juce::File (GLIMMERLATH_ENGINE_FILE) };
+    const EngineBesideModule installation { builtEngine() };
     auto [plugin, effect] = installation.load();
     ASSERT_NE (plugin, nullptr);
     const auto chunkBefore = engineChunk (effect);
@@ -200,13 +165,15 @@ TEST (Vst3State, CutStatesNeverBreakTheInstance)
     EXPECT_EQ (engineChunk (effect), chunkBefore);
 }
 
+// Debian's VST2 plug-ins are Linux libraries: no Windows host can load them.
+#if ! JUCE_WINDOWS
 TEST (Vst3State, ThirdPartyVst2EngineIsRestoredIntoAFreshInstance)
 {
     // A Debian-packaged VST2 effect without an editor, so no display is needed.
     const juce::File thirdParty ("/usr/lib/vst/MaBitcrush-vst.so");
     ASSERT_TRUE (thirdParty.existsAsFile()) << "install dpf-plugins-vst";
 
-    const Installation installation { thirdParty };
+    const EngineBesideModule installation { thirdParty };
     auto [saved, savedEffect] = installation.load();
     ASSERT_NE (saved, nullptr);
 
@@ -233,3 +200,4 @@ TEST (Vst3State, ThirdPartyVst2EngineIsRestoredIntoAFreshInstance)
     EXPECT_EQ (fresh->getCurrentProgram(), program);
     EXPECT_EQ (saveState (*fresh), state);
 }
+#endif

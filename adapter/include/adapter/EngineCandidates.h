@@ -19,7 +19,8 @@ struct EngineCandidates
     static EngineCandidates make (const juce::String& modulePath, const juce::String& vstPath);
 
     /** The module's own path: the bundle folder <X>.vst3 when the module file
-        sits at <X>.vst3/Contents/<arch>-linux/<file>, otherwise the file itself.
+        sits at <X>.vst3/Contents/<arch>-linux/<file> or <X>.vst3/Contents/<arch>-win/<file>,
+        otherwise the file itself.
     */
     static juce::File getModuleOwnPath (const juce::File& moduleFile);
 };
