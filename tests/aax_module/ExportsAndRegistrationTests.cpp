@@ -13,32 +13,19 @@ using namespace aaxmodule;
 namespace
 {
     bool contains (const Texts& texts, const std::string& text)   { return std::find (texts.begin(), texts.end(), text) != texts.end(); }
-
-    juce::String run (const juce::StringArray& command)
-    {
-        juce::ChildProcess process;
-        return process.start (command) ? process.readAllProcessOutput() : juce::String();
-    }
 }
 
 TEST (AAXModuleFile, ExportsTheSevenEntryPointsOnlyAndCarriesTheVersionBlock)
 {
-    juce::StringArray exported;
+    EXPECT_EQ (exportedNames (builtModuleFile()), (Texts { "ACFCanUnloadNow", "ACFGetClassFactory", "ACFGetSDKVersion", "ACFRegisterComponent",
+                                                           "ACFRegisterPlugin", "ACFShutdown", "ACFStartup" }));
 
-    for (auto line : juce::StringArray::fromLines (run ({ "nm", "-D", "--defined-only", GLIMMERLATH_AAX_MODULE })))
-        if (line.trim().isNotEmpty())
-            exported.add (line.fromLastOccurrenceOf (" ", false, false));
-
-    exported.sort (false);
-    EXPECT_EQ (exported, (juce::StringArray { "ACFCanUnloadNow", "ACFGetClassFactory", "ACFGetSDKVersion", "ACFRegisterComponent",
-                                              "ACFRegisterPlugin", "ACFShutdown", "ACFStartup" }));
-
-    const auto block = run ({ "readelf", "-p", ".glimmerlath_version", GLIMMERLATH_AAX_MODULE });
+    const auto block = versionEntries (builtModuleFile());
 
     for (const auto* entry : { "CompanyName=QZLW", "FileDescription=Glimmerlath", "FileVersion=1.0.1",
                                "ProductName=Glimmerlath", "ProductVersion=1.0.1", "FixedFileVersion=1.0.1.0",
                                "FixedProductVersion=0.0.0.0" })
-        EXPECT_TRUE (block.contains (entry)) << entry;
+        EXPECT_TRUE (contains (block, entry)) << entry;
 }
 
 TEST (AAXModuleFile, EntryPointsAnswerAndCountLiveObjects)

@@ -1,22 +1,23 @@
-// The user's own settings never reach the tests: XDG_CONFIG_HOME points at a private
-// folder, so the module finds its engine beside itself or not at all.
+// The user's own settings never reach the tests: on Linux XDG_CONFIG_HOME points at a
+// private folder, and under Wine the tests take turns with the registry's "VST Path"
+// (which none of them writes), so the module finds its engine beside itself or not at all.
 
 #include "ModuleTestSupport.h"
+#include "../support/UserVstPath.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    const juce::TemporaryFile configHome;
-    ::setenv ("XDG_CONFIG_HOME", configHome.getFile().getFullPathName().toRawUTF8(), 1);
+    int result = 0;
 
-    const auto result = RUN_ALL_TESTS();
+    {
+        const testsupport::PrivateUserSettings settings;
+        result = RUN_ALL_TESTS();
+    }
 
-    configHome.getFile().deleteRecursively();
     aaxmodule::removeModuleCopies();
     return result;
 }

@@ -19,9 +19,14 @@ namespace
     }
 }
 
+juce::File builtModuleFile()
+{
+    return juce::File (GLIMMERLATH_AAX_MODULE);
+}
+
 Module& builtModule()
 {
-    static auto* module = new Module (juce::File (GLIMMERLATH_AAX_MODULE));
+    static auto* module = new Module (builtModuleFile());
     return *module;
 }
 
@@ -31,7 +36,7 @@ Module& moduleWithoutEngine()
     {
         const auto copy = copiesFolder().getChildFile ("alone").getChildFile ("Glimmerlath.aaxdll");
         copy.getParentDirectory().createDirectory();
-        juce::File (GLIMMERLATH_AAX_MODULE).copyFileTo (copy);
+        builtModuleFile().copyFileTo (copy);
         return new Module (copy);
     }();
 

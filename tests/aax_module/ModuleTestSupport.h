@@ -45,6 +45,17 @@ void removeModuleCopies();
 
 engine::EngineProbe& probe();
 
+/** The file of the built module. */
+juce::File builtModuleFile();
+
+/** The names a module file exports, sorted. */
+Texts exportedNames (const juce::File& module);
+
+/** The entries of a module file's version block as "Key=Value", its fixed versions as
+    "FixedFileVersion=1.2.3.4" and "FixedProductVersion=1.2.3.4".
+*/
+Texts versionEntries (const juce::File& module);
+
 //==============================================================================
 /** A host that has started the module (ACFStartup) and shuts it down again at the end. */
 class ModuleHost
