@@ -1,5 +1,7 @@
 #include "adapter/AdapterAudioProcessor.h"
 
+#include <cstring>
+
 namespace
 {
     constexpr int minScratchChannels = 4;
@@ -45,9 +47,11 @@ void AdapterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const auto totalOutputs = getTotalNumOutputChannels();
     const auto numInputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
     const auto numOutputs = juce::jmin (totalOutputs, buffer.getNumChannels());
+    const auto numScratchChannels = juce::jmax (totalOutputs, minScratchChannels);
 
     // Keeps its memory when the block fits; grows only for a larger block or more channels.
-    scratchBuffer.setSize (juce::jmax (totalOutputs, minScratchChannels), numSamples, false, false, true);
+    if (scratchBuffer.getNumSamples() != numSamples || scratchBuffer.getNumChannels() != numScratchChannels)
+        scratchBuffer.setSize (numScratchChannels, numSamples, false, false, true);
 
     if (numSamples <= 0)
     {
@@ -58,26 +62,28 @@ void AdapterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
 
     auto* const* scratch = scratchBuffer.getArrayOfWritePointers();
+    const auto channelBytes = (size_t) numSamples * sizeof (float);
 
     // The first two channels are overwritten below when there is input; the rest start silent.
-    for (int channel = numInputs > 0 ? 2 : 0; channel < scratchBuffer.getNumChannels(); ++channel)
-        juce::FloatVectorOperations::clear (scratch[channel], numSamples);
+    for (int channel = numInputs > 0 ? 2 : 0; channel < numScratchChannels; ++channel)
+        std::memset (scratch[channel], 0, channelBytes);
 
     if (numInputs > 0)
     {
         // A single input channel is read as mono whatever the flag says.
         const auto secondInput = (monoInput || numInputs < 2) ? 0 : 1;
-        juce::FloatVectorOperations::copy (scratch[0], buffer.getReadPointer (0), numSamples);
-        juce::FloatVectorOperations::copy (scratch[1], buffer.getReadPointer (secondInput), numSamples);
+        std::memcpy (scratch[0], buffer.getReadPointer (0), channelBytes);
+        std::memcpy (scratch[1], buffer.getReadPointer (secondInput), channelBytes);
     }
 
     if (engineInstance != nullptr)
         engineInstance->processBlock (scratchBuffer, midiMessages);
 
     auto* const* outputs = buffer.getArrayOfWritePointers();
+    const auto* const* processed = scratchBuffer.getArrayOfReadPointers();
 
     for (int channel = 0; channel < numOutputs; ++channel)
-        juce::FloatVectorOperations::copy (outputs[channel], scratchBuffer.getReadPointer (channel), numSamples);
+        std::memcpy (outputs[channel], processed[channel], channelBytes);
 }
 
 double AdapterAudioProcessor::getTailLengthSeconds() const    { return 0.0; }

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace juce
 {
+
+static_assert (std::is_trivially_copyable_v<AudioPlayHead::PositionInfo>);
 
 namespace
 {
@@ -40,9 +43,9 @@ namespace
 CustomPlayHead::CustomPlayHead()
 {
     masterBpm.setLinkedValue (initialTempo);
-    lastPosition.resetToDefault();
-    lastTempo.store (lastPosition.bpm, std::memory_order_relaxed);
-    lastNumerator.store (lastPosition.timeSigNumerator, std::memory_order_relaxed);
+    lastPosition = recordPosition ({});
+    lastTempo.store (*lastPosition.getBpm(), std::memory_order_relaxed);
+    lastNumerator.store (lastPosition.getTimeSignature()->numerator, std::memory_order_relaxed);
 
     if (masterBpm.learnerName.isEmpty())
         masterBpm.learnerName = "masterBpm";
@@ -92,49 +95,117 @@ void CustomPlayHead::updateFromHost (CurrentPositionInfo& info)
         host->getCurrentPosition (info);
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
-    lastPosition = info;
-    followHostPosition();
+    lastPosition = positionOfRecord (info);
+    followHostPosition (info.isPlaying, info.timeSigNumerator, info.bpm, info.ppqPosition);
 }
 
 void CustomPlayHead::updateFromHost()
 {
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    auto* host = hostPlayHead.load (std::memory_order_acquire);
+    const auto* host = hostPlayHead.load (std::memory_order_acquire);
 
-    if (host == nullptr || ! host->getCurrentPosition (lastPosition))
-        lastPosition.resetToDefault();
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    if (const auto position = host != nullptr ? host->getPosition() : Optional<PositionInfo>())
+    {
+        std::memcpy (&lastPosition, &*position, sizeof (PositionInfo));
+        fillRecordDefaults (lastPosition);
+    }
+    else
+    {
+        lastPosition = recordPosition ({});
+    }
 
-    followHostPosition();
+    followHostPosition (lastPosition.getIsPlaying(),
+                        lastPosition.getTimeSignature()->numerator,
+                        *lastPosition.getBpm(),
+                        *lastPosition.getPpqPosition());
 }
 
-void CustomPlayHead::followHostPosition()
+AudioPlayHead::PositionInfo CustomPlayHead::recordPosition (const PositionInfo& host) noexcept
 {
-    const auto& info = lastPosition;
-    lastTempo.store (info.bpm, std::memory_order_relaxed);
-    lastNumerator.store (info.timeSigNumerator, std::memory_order_relaxed);
+    auto position = host;
+    fillRecordDefaults (position);
+    return position;
+}
 
-    if (! info.isPlaying)
+void CustomPlayHead::fillRecordDefaults (PositionInfo& position) noexcept
+{
+    const CurrentPositionInfo defaults;
+
+    if (! position.getTimeSignature().hasValue())
+        position.setTimeSignature (TimeSignature { defaults.timeSigNumerator, defaults.timeSigDenominator });
+
+    if (! position.getLoopPoints().hasValue())
+        position.setLoopPoints (LoopPoints { defaults.ppqLoopStart, defaults.ppqLoopEnd });
+
+    if (! position.getFrameRate().hasValue())
+        position.setFrameRate (defaults.frameRate);
+
+    if (! position.getTimeInSeconds().hasValue())
+        position.setTimeInSeconds (defaults.timeInSeconds);
+
+    if (! position.getPpqPositionOfLastBarStart().hasValue())
+        position.setPpqPositionOfLastBarStart (defaults.ppqPositionOfLastBarStart);
+
+    if (! position.getPpqPosition().hasValue())
+        position.setPpqPosition (defaults.ppqPosition);
+
+    if (! position.getEditOriginTime().hasValue())
+        position.setEditOriginTime (defaults.editOriginTime);
+
+    if (! position.getBpm().hasValue())
+        position.setBpm (defaults.bpm);
+
+    if (! position.getTimeInSamples().hasValue())
+        position.setTimeInSamples (defaults.timeInSamples);
+
+    // The record has no place for these.
+    position.setBarCount (nullopt);
+    position.setHostTimeNs (nullopt);
+}
+
+AudioPlayHead::PositionInfo CustomPlayHead::positionOfRecord (const CurrentPositionInfo& record) noexcept
+{
+    PositionInfo position;
+    position.setTimeSignature (TimeSignature { record.timeSigNumerator, record.timeSigDenominator });
+    position.setLoopPoints (LoopPoints { record.ppqLoopStart, record.ppqLoopEnd });
+    position.setFrameRate (record.frameRate);
+    position.setTimeInSeconds (record.timeInSeconds);
+    position.setPpqPositionOfLastBarStart (record.ppqPositionOfLastBarStart);
+    position.setPpqPosition (record.ppqPosition);
+    position.setEditOriginTime (record.editOriginTime);
+    position.setBpm (record.bpm);
+    position.setTimeInSamples (record.timeInSamples);
+    position.setIsPlaying (record.isPlaying);
+    position.setIsRecording (record.isRecording);
+    position.setIsLooping (record.isLooping);
+    return position;
+}
+
+void CustomPlayHead::followHostPosition (bool playing, int numerator, double bpm, double ppq)
+{
+    lastTempo.store (bpm, std::memory_order_relaxed);
+    lastNumerator.store (numerator, std::memory_order_relaxed);
+
+    if (! playing)
         return;
 
     // The tempo value is set again only when the host tempo or the value itself changed
     // since the last set; the flag is raised first, so a change made meanwhile clears it.
-    if (! tempoValueIsHostTempo.load (std::memory_order_relaxed) || ! sameBits (info.bpm, lastHostBpm))
+    if (! tempoValueIsHostTempo.load (std::memory_order_relaxed) || ! sameBits (bpm, lastHostBpm))
     {
         tempoValueIsHostTempo.store (true, std::memory_order_relaxed);
-        lastHostBpm = info.bpm;
-        masterBpm.setLinkedValue (info.bpm);
+        lastHostBpm = bpm;
+        masterBpm.setLinkedValue (bpm);
     }
 
-    if (info.timeSigNumerator != barLengthNumerator || ! sameBits (info.bpm, barLengthBpm))
+    if (numerator != barLengthNumerator || ! sameBits (bpm, barLengthBpm))
     {
-        barLength = computeSamplesPerBar (info.timeSigNumerator, info.bpm);
-        barLengthNumerator = info.timeSigNumerator;
-        barLengthBpm = info.bpm;
+        barLength = computeSamplesPerBar (numerator, bpm);
+        barLengthNumerator = numerator;
+        barLengthBpm = bpm;
     }
 
     samplesPerBar.store (barLength, std::memory_order_relaxed);
-    updateBarFigures (info.timeSigNumerator, info.ppqPosition);
+    updateBarFigures (numerator, ppq);
 }
 
 void CustomPlayHead::updateBarFigures (int numerator, double ppq)
@@ -170,27 +241,31 @@ void CustomPlayHead::updateBarFigures (int numerator, double ppq)
 
 Optional<AudioPlayHead::PositionInfo> CustomPlayHead::getPosition() const
 {
-    PositionInfo info;
-    info.setTimeSignature (TimeSignature { lastPosition.timeSigNumerator, lastPosition.timeSigDenominator });
-    info.setLoopPoints (LoopPoints { lastPosition.ppqLoopStart, lastPosition.ppqLoopEnd });
-    info.setFrameRate (lastPosition.frameRate);
-    info.setTimeInSeconds (lastPosition.timeInSeconds);
-    info.setPpqPositionOfLastBarStart (lastPosition.ppqPositionOfLastBarStart);
-    info.setPpqPosition (lastPosition.ppqPosition);
-    info.setEditOriginTime (lastPosition.editOriginTime);
-    info.setBpm (lastTempo.load (std::memory_order_relaxed));
-    info.setTimeInSamples (lastPosition.timeInSamples);
-    info.setIsPlaying (lastPosition.isPlaying);
-    info.setIsRecording (lastPosition.isRecording);
-    info.setIsLooping (lastPosition.isLooping);
-    return info;
+    auto position = lastPosition;
+    position.setBpm (lastTempo.load (std::memory_order_relaxed));
+    return position;
 }
 
 AudioPlayHead::CurrentPositionInfo CustomPlayHead::getLastPosition() const
 {
-    auto position = lastPosition;
-    position.bpm = lastTempo.load (std::memory_order_relaxed);
-    return position;
+    CurrentPositionInfo record;
+    const auto signature = *lastPosition.getTimeSignature();
+    const auto loop = *lastPosition.getLoopPoints();
+    record.timeSigNumerator = signature.numerator;
+    record.timeSigDenominator = signature.denominator;
+    record.ppqLoopStart = loop.ppqStart;
+    record.ppqLoopEnd = loop.ppqEnd;
+    record.frameRate = *lastPosition.getFrameRate();
+    record.timeInSeconds = *lastPosition.getTimeInSeconds();
+    record.ppqPositionOfLastBarStart = *lastPosition.getPpqPositionOfLastBarStart();
+    record.ppqPosition = *lastPosition.getPpqPosition();
+    record.editOriginTime = *lastPosition.getEditOriginTime();
+    record.bpm = lastTempo.load (std::memory_order_relaxed);
+    record.timeInSamples = *lastPosition.getTimeInSamples();
+    record.isPlaying = lastPosition.getIsPlaying();
+    record.isRecording = lastPosition.getIsRecording();
+    record.isLooping = lastPosition.getIsLooping();
+    return record;
 }
 
 } // namespace juce

@@ -269,3 +269,66 @@ TEST (CustomPlayHead, PositionAlwaysCarriesTheRecordFields)
         EXPECT_FALSE (position->getHostTimeNs().hasValue());
     }
 }
+
+TEST (CustomPlayHead, HostPositionReadDirectlyMatchesTheRecordForm)
+{
+    auto full = transport (true, 7, 133.0, 21.75);
+    full.setTimeInSamples (-480);
+    full.setTimeInSeconds (-0.01);
+    full.setPpqPositionOfLastBarStart (21.0);
+    full.setEditOriginTime (3.5);
+    full.setLoopPoints (juce::AudioPlayHead::LoopPoints { 16.0, 24.0 });
+    full.setFrameRate (juce::AudioPlayHead::FrameRate().withBaseRate (30).withDrop().withPullDown());
+    full.setIsRecording (true);
+    full.setIsLooping (true);
+    full.setBarCount (5);
+    full.setHostTimeNs (777u);
+
+    // Values left behind in fields the host then marked absent must not count.
+    auto stale = full;
+    stale.setTimeSignature (juce::nullopt);
+    stale.setLoopPoints (juce::nullopt);
+    stale.setFrameRate (juce::nullopt);
+    stale.setTimeInSeconds (juce::nullopt);
+    stale.setPpqPositionOfLastBarStart (juce::nullopt);
+    stale.setPpqPosition (juce::nullopt);
+    stale.setEditOriginTime (juce::nullopt);
+    stale.setBpm (juce::nullopt);
+    stale.setTimeInSamples (juce::nullopt);
+
+    PositionInfo flagsOnly;
+    flagsOnly.setIsPlaying (true);
+    flagsOnly.setIsLooping (true);
+
+    const struct { const char* name; juce::Optional<PositionInfo> position; } cases[] =
+    {
+        { "every field",            full },
+        { "a playing transport",    transport (true, 4, 128.0, 17.25) },
+        { "stale absent fields",    stale },
+        { "only flags",             flagsOnly },
+        { "an empty position",      PositionInfo() },
+        { "no position",            juce::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HostPlayHead host;
+        host.position = c.position;
+
+        juce::CustomPlayHead direct, recorded;
+        direct.setHostPlayHead (&host);
+        recorded.setHostPlayHead (&host);
+
+        direct.updateFromHost();
+        runBlock (recorded);
+
+        EXPECT_TRUE (*direct.getPosition() == *recorded.getPosition());
+        EXPECT_TRUE (direct.getLastPosition() == recorded.getLastPosition());
+        EXPECT_EQ (direct.getLastPosition().timeInSeconds, recorded.getLastPosition().timeInSeconds);
+        EXPECT_EQ (direct.getSamplesPerBar(), recorded.getSamplesPerBar());
+        EXPECT_EQ (direct.getBarFraction(), recorded.getBarFraction());
+        EXPECT_TRUE (direct.getPosition()->getTimeSignature().hasValue());
+        EXPECT_FALSE (direct.getPosition()->getBarCount().hasValue());
+    }
+}

@@ -39,8 +39,8 @@ public:
     */
     void updateFromHost (CurrentPositionInfo& info);
 
-    /** The same, for a caller that has no use for the position: it goes straight
-        into the play head, defaults when the host has none.
+    /** The same, for a caller that has no use for the position: the host's
+        position goes straight into the play head, defaults when it has none.
     */
     void updateFromHost();
 
@@ -50,7 +50,7 @@ public:
     void setHostPlayHead (AudioPlayHead* newHostPlayHead) noexcept    { hostPlayHead.store (newHostPlayHead, std::memory_order_release); }
     AudioPlayHead* getHostPlayHead() const noexcept                   { return hostPlayHead.load (std::memory_order_acquire); }
 
-    /** The latest host position, with the tempo as it stands now. */
+    /** The latest host position in the older record form, with the tempo as it stands now. */
     CurrentPositionInfo getLastPosition() const;
 
     int32  getSamplesPerBar() const noexcept           { return samplesPerBar.load (std::memory_order_relaxed); }
@@ -69,7 +69,17 @@ public:
     static int32 computeSamplesPerBar (int numerator, double bpm) noexcept;
 
 private:
-    void followHostPosition();
+    /** A host position as the older record form keeps it: every field of the
+        record present, the fields the host lacks holding the record's defaults;
+        no bar count or host time.
+    */
+    static PositionInfo recordPosition (const PositionInfo& host) noexcept;
+    static void fillRecordDefaults (PositionInfo& position) noexcept;
+
+    /** The same form, from a record. */
+    static PositionInfo positionOfRecord (const CurrentPositionInfo& record) noexcept;
+
+    void followHostPosition (bool playing, int numerator, double bpm, double ppq);
     void updateBarFigures (int numerator, double ppq);
 
     std::atomic<int32> samplesPerBar { 0 };
@@ -78,7 +88,7 @@ private:
     double previousBarFraction = 0.0;
     Value beatValue;
     MidiLinkedValueObject masterBpm;
-    CurrentPositionInfo lastPosition;
+    PositionInfo lastPosition;      // every record field present; its tempo is lastTempo's
 
     // Audio thread only: what the figures were last worked out from.
     double lastHostBpm = 0.0;
