@@ -10,10 +10,8 @@ enable_language(RC)
 
 # Folders that do not build for Windows yet (the top-level CMakeLists.txt
 # skips them), and the test areas that do (tests/CMakeLists.txt adds only these):
-#   engine:  its editor is an Xlib window; the test areas that load the engine
-#            (engine, vst2host, adapter, ...) wait for a Windows engine DLL.
 #   bench:   benchmarks run on the Linux build only.
-set(GLIMMERLATH_WINDOWS_SKIPPED_FOLDERS engine bench)
+set(GLIMMERLATH_WINDOWS_SKIPPED_FOLDERS bench)
 set(GLIMMERLATH_WINDOWS_TEST_AREAS
     aax
     midi

@@ -1,5 +1,4 @@
-#include "EngineEditor.h"
-#include "Engine.h"
+#include "EditorWindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -46,115 +45,94 @@ namespace
         Display* display;
         XErrorHandler previous = nullptr;
     };
+
+    constexpr unsigned long backgroundColour = 0x203040;
+    constexpr unsigned long titleColour = 0xE0C060;
 }
 
-struct EngineEditor::Native
+// The window lives on a display connection of its own.
+struct EditorWindow::Native
 {
+    ~Native()
+    {
+        if (display == nullptr)
+            return;
+
+        if (window != 0)
+        {
+            ScopedErrorTrap trap (display);
+
+            if (gc != nullptr)
+                XFreeGC (display, gc);
+
+            XDestroyWindow (display, window);
+        }
+
+        XCloseDisplay (display);
+    }
+
+    void paint()
+    {
+        XSetForeground (display, gc, backgroundColour);
+        XFillRectangle (display, window, gc, 0, 0, (unsigned) width, (unsigned) height);
+        XSetForeground (display, gc, titleColour);
+        const char* title = "Glimmerlath";
+        XDrawString (display, window, gc, 16, 24, title, (int) std::strlen (title));
+    }
+
     Display* display = nullptr;
     Window window = 0;
+    Window parent = 0;
     GC gc = nullptr;
     int width = 0, height = 0;
 };
 
-EngineEditor::EngineEditor (Engine& e) : owner (e) {}
+EditorWindow::EditorWindow (std::unique_ptr<Native> n) : native (std::move (n)) {}
+EditorWindow::~EditorWindow() = default;
 
-EngineEditor::~EngineEditor()
+std::unique_ptr<EditorWindow> EditorWindow::create (uint64_t parentWindow, int width, int height)
 {
-    close();
-}
-
-bool EngineEditor::isOpen() const noexcept
-{
-    return native != nullptr;
-}
-
-bool EngineEditor::open (uint64_t parentWindow, int width, int height)
-{
-    close();
-
-    if (parentWindow == 0 || width <= 0 || height <= 0)
-        return false;
-
     auto n = std::make_unique<Native>();
     n->display = XOpenDisplay (nullptr);
 
     if (n->display == nullptr)
-        return false;
-
-    bool failed = false;
+        return nullptr;
 
     {
         ScopedErrorTrap trap (n->display);
         const int screen = DefaultScreen (n->display);
         n->window = XCreateSimpleWindow (n->display, (Window) parentWindow, 0, 0, (unsigned) width, (unsigned) height, 0,
-                                         BlackPixel (n->display, screen), 0x203040);
+                                         BlackPixel (n->display, screen), backgroundColour);
 
-        if (! trap.failed())
+        // A parent that is no window: nothing was made.
+        if (trap.failed())
         {
-            XSelectInput (n->display, n->window, ExposureMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask);
-            XMapWindow (n->display, n->window);
-            n->gc = XCreateGC (n->display, n->window, 0, nullptr);
+            n->window = 0;
+            return nullptr;
         }
 
-        failed = trap.failed();
-
-        if (failed && n->gc != nullptr)
-            XFreeGC (n->display, n->gc);
-    }
-
-    // A parent that is no window: nothing was made.
-    if (failed)
-    {
-        XCloseDisplay (n->display);
-        return false;
+        XSelectInput (n->display, n->window, ExposureMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask);
+        XMapWindow (n->display, n->window);
+        n->gc = XCreateGC (n->display, n->window, 0, nullptr);
     }
 
     n->width = width;
     n->height = height;
 
-    Window root = 0, parent = 0, *children = nullptr;
+    Window root = 0, *children = nullptr;
     unsigned numChildren = 0;
 
-    if (XQueryTree (n->display, n->window, &root, &parent, &children, &numChildren) != 0 && children != nullptr)
+    if (XQueryTree (n->display, n->window, &root, &n->parent, &children, &numChildren) != 0 && children != nullptr)
         XFree (children);
 
-    native = std::move (n);
-
-    auto event = makeEvent (EngineEventKind::editorOpened, nullptr);
-    event.value = (int64_t) native->window;
-    event.ptr = reinterpret_cast<const void*> ((uintptr_t) parent);
-    event.index = width;
-    event.result = height;
-    owner.report (event);
-    return true;
+    return std::unique_ptr<EditorWindow> (new EditorWindow (std::move (n)));
 }
 
-void EngineEditor::close()
+uint64_t EditorWindow::handle() const noexcept  { return native->window; }
+uint64_t EditorWindow::parent() const noexcept  { return native->parent; }
+
+void EditorWindow::setSize (int width, int height)
 {
-    if (native == nullptr)
-        return;
-
-    const auto window = native->window;
-
-    {
-        ScopedErrorTrap trap (native->display);
-        XFreeGC (native->display, native->gc);
-        XDestroyWindow (native->display, native->window);
-    }
-
-    XCloseDisplay (native->display);
-    native.reset();
-
-    auto event = makeEvent (EngineEventKind::editorClosed, nullptr);
-    event.value = (int64_t) window;
-    owner.report (event);
-}
-
-void EngineEditor::resize (int width, int height)
-{
-    if (native == nullptr || width <= 0 || height <= 0)
-        return;
-
     {
         ScopedErrorTrap trap (native->display);
         XResizeWindow (native->display, native->window, (unsigned) width, (unsigned) height);
@@ -162,49 +140,32 @@ void EngineEditor::resize (int width, int height)
 
     native->width = width;
     native->height = height;
-
-    auto event = makeEvent (EngineEventKind::editorResized, nullptr);
-    event.value = (int64_t) native->window;
-    event.index = width;
-    event.result = height;
-    owner.report (event);
 }
 
-void EngineEditor::paint()
+std::vector<EditorWindow::Key> EditorWindow::dispatchPending()
 {
+    std::vector<Key> keys;
     auto& n = *native;
-    XSetForeground (n.display, n.gc, 0x203040);
-    XFillRectangle (n.display, n.window, n.gc, 0, 0, (unsigned) n.width, (unsigned) n.height);
-    XSetForeground (n.display, n.gc, 0xE0C060);
-    const char* title = "Glimmerlath";
-    XDrawString (n.display, n.window, n.gc, 16, 24, title, (int) std::strlen (title));
-}
+    ScopedErrorTrap trap (n.display);
 
-void EngineEditor::idle()
-{
-    if (native == nullptr)
-        return;
-
-    ScopedErrorTrap trap (native->display);
-
-    while (native != nullptr && XPending (native->display) > 0)
+    while (XPending (n.display) > 0)
     {
         XEvent e;
-        XNextEvent (native->display, &e);
+        XNextEvent (n.display, &e);
 
-        if (e.xany.window != native->window)
+        if (e.xany.window != n.window)
             continue;
 
         switch (e.type)
         {
             case Expose:
                 if (e.xexpose.count == 0)
-                    paint();
+                    n.paint();
                 break;
 
             case ConfigureNotify:
-                native->width = e.xconfigure.width;
-                native->height = e.xconfigure.height;
+                n.width = e.xconfigure.width;
+                n.height = e.xconfigure.height;
                 break;
 
             case KeyPress:
@@ -214,13 +175,13 @@ void EngineEditor::idle()
                 KeySym keysym = 0;
                 XLookupString (&e.xkey, typed, (int) sizeof (typed) - 1, &keysym, nullptr);
 
-                auto event = makeEvent (EngineEventKind::key, nullptr);
-                event.opcode = e.type;
-                event.index = (int32_t) e.xkey.keycode;
-                event.value = (int64_t) keysym;
-                event.result = (int64_t) e.xkey.state;
-                event.text = typed;
-                owner.report (event);
+                Key key;
+                key.press = e.type == KeyPress;
+                key.code = (int32_t) e.xkey.keycode;
+                key.symbol = (int64_t) keysym;
+                key.modifiers = (int64_t) e.xkey.state;
+                key.text = typed;
+                keys.push_back (std::move (key));
                 break;
             }
 
@@ -229,7 +190,10 @@ void EngineEditor::idle()
         }
     }
 
-    XFlush (native->display);
+    XFlush (n.display);
+    return keys;
 }
+
+void EditorWindow::releaseModuleResources() {}
 
 } // namespace glimmerlath::engine

@@ -19,9 +19,17 @@ const char* variantName() noexcept;
 
 /** Hands an event to the observer hook, if a test program defines it. */
 void reportEvent (EngineEventRecord& event);
+/** The probe's hooks as the program that loaded the library defines them; null without a probe. */
+struct ProbeHooks
+{
+    void (*observer) (const EngineEventRecord*) = nullptr;
+    void (*configure) (const char*, EngineSettings*) = nullptr;
+};
+
+extern ProbeHooks probeHooks;
+
 /** Whether a test program defines the observer hook; without it no record needs building. */
-#pragma weak glimmerlathEngineObserver
-inline bool isObserved() noexcept    { return glimmerlathEngineObserver != nullptr; }
+inline bool isObserved() noexcept    { return probeHooks.observer != nullptr; }
 EngineEventRecord makeEvent (EngineEventKind kind, const vst2::AEffect* effect);
 
 /** Calls the host and reports the call with its answer. */

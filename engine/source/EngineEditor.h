@@ -7,9 +7,10 @@ namespace glimmerlath::engine
 {
 
 class Engine;
+class EditorWindow;
 
-/** The engine's editor: an X11 child window of the host's parent window, on a
-    display connection of its own. Used on the host's message thread only.
+/** The engine's editor: a child window of the host's parent window that reports
+    its life, its size and its keys. Used on the host's message thread only.
 */
 class EngineEditor
 {
@@ -26,13 +27,12 @@ public:
     void idle();
     void resize (int width, int height);
 
+    /** Frees what the library holds for all editors; called when it unloads. */
+    static void releaseModuleResources();
+
 private:
-    struct Native;
-
-    void paint();
-
     Engine& owner;
-    std::unique_ptr<Native> native;
+    std::unique_ptr<EditorWindow> window;
 };
 
 } // namespace glimmerlath::engine

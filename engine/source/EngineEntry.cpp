@@ -1,11 +1,12 @@
 // The library's entry points, its load and unload, and what makes each variant.
 
 #include "Engine.h"
+#include "EngineEditor.h"
+#include "EngineSystem.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-#include <unistd.h>
 
 #ifndef GLIMMERLATH_ENGINE_VARIANT
  #define GLIMMERLATH_ENGINE_VARIANT "engine"
@@ -16,14 +17,17 @@
  #define GLIMMERLATH_ENGINE_ENTRY 1
 #endif
 
-#define GLIMMERLATH_EXPORT extern "C" __attribute__ ((visibility ("default")))
-
-// The hooks stay null unless the program that loads the library defines them.
-#pragma weak glimmerlathEngineObserver
-#pragma weak glimmerlathEngineConfigure
+// Windows exports come from the library's .def file.
+#ifdef _WIN32
+ #define GLIMMERLATH_EXPORT extern "C"
+#else
+ #define GLIMMERLATH_EXPORT extern "C" __attribute__ ((visibility ("default")))
+#endif
 
 namespace glimmerlath::engine
 {
+
+ProbeHooks probeHooks;
 
 namespace
 {
@@ -31,16 +35,11 @@ namespace
     std::mutex instancesLock;
     std::vector<Engine*> instances;
 
-    std::string currentDirectory()
-    {
-        char buffer[4096];
-        return getcwd (buffer, sizeof (buffer)) != nullptr ? std::string (buffer) : std::string();
-    }
-
     struct LibraryLifetime
     {
         LibraryLifetime()
         {
+            bindProbeHooks();
             const auto directory = currentDirectory();
             auto event = makeEvent (EngineEventKind::libraryLoaded, nullptr);
             event.text = directory.c_str();
@@ -59,6 +58,8 @@ namespace
 
             for (auto* engine : remaining)
                 delete engine;
+
+            EngineEditor::releaseModuleResources();
 
             auto event = makeEvent (EngineEventKind::libraryUnloaded, nullptr);
             reportEvent (event);
@@ -121,8 +122,8 @@ namespace
         EngineSettings settings;
         applyVariantDefaults (settings);
 
-        if (glimmerlathEngineConfigure != nullptr)
-            glimmerlathEngineConfigure (variantName(), &settings);
+        if (probeHooks.configure != nullptr)
+            probeHooks.configure (variantName(), &settings);
 
         if (settings.entryQueries)
             askHostAtEntry (host);
@@ -174,8 +175,8 @@ void reportEvent (EngineEventRecord& event)
 {
     event.variant = variantName();
 
-    if (glimmerlathEngineObserver != nullptr)
-        glimmerlathEngineObserver (&event);
+    if (probeHooks.observer != nullptr)
+        probeHooks.observer (&event);
 }
 
 vst2::IntPtr callHostAndReport (vst2::HostCallback host, vst2::AEffect* effect, int32_t opcode,

@@ -1,4 +1,4 @@
-// The engine's X11 editor inside a parent window.
+// The engine's editor: a native child window inside a parent window.
 
 #include "EngineTestSupport.h"
 
@@ -7,8 +7,6 @@ using engine::EngineEventKind;
 
 namespace
 {
-    constexpr uint64_t keysymA = 0x61;     // XK_a
-
     bool hasDisplay()
     {
         return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
@@ -78,8 +76,8 @@ TEST_F (EngineTest, EditorIsAChildWindowThatResizesAndRecordsKeys)
     EXPECT_EQ (std::pair (sizes[1].index, (int) sizes[1].value), std::pair (1200, 900));
 
     // Key events reach the window and are recorded at editor idle.
-    ASSERT_TRUE (EngineProbe::sendKey (window, keysymA, true));
-    ASSERT_TRUE (EngineProbe::sendKey (window, keysymA, false));
+    ASSERT_TRUE (EngineProbe::sendKey (window, engine::kKeySymbolA, true));
+    ASSERT_TRUE (EngineProbe::sendKey (window, engine::kKeySymbolA, false));
 
     std::vector<engine::EngineEvent> keys;
 
@@ -92,7 +90,7 @@ TEST_F (EngineTest, EditorIsAChildWindowThatResizesAndRecordsKeys)
 
     ASSERT_EQ (keys.size(), 2u);
     EXPECT_EQ (keys[0].opcode, 2);      // press
-    EXPECT_EQ (keys[0].value, (int64_t) keysymA);
+    EXPECT_EQ (keys[0].value, (int64_t) engine::kKeySymbolA);
     EXPECT_EQ (keys[0].text, "a");
     EXPECT_EQ (keys[1].opcode, 3);      // release
 
@@ -133,4 +131,45 @@ TEST_F (EngineTest, EditorSettingsGiveOddEditors)
     // A parent that is no window fails quietly.
     ASSERT_TRUE (EngineProbe::get().changeSettings (e.effect, [] (auto& s) { s.editorCreatesWindow = true; }));
     EXPECT_EQ (e.dispatch (vst2::effEditOpen, 0, 0, reinterpret_cast<void*> ((uintptr_t) 0x7ffffff0)), 0);
+}
+
+TEST_F (EngineTest, AnEditorLeftOpenGoesWithTheLibraryAndAReloadedLibraryOpensOneAgain)
+{
+    ParentWindow parent (400, 300);
+    ASSERT_NE (parent.window, 0u) << "no display";
+
+    auto openEditor = [&parent] (LoadedEngine& e)
+    {
+        EXPECT_EQ (e.dispatch (vst2::effEditOpen, 0, 0, parent.handle()), 1);
+        const auto opened = EngineProbe::get().events (EngineEventKind::editorOpened, e.effect);
+        return opened.size() == 1 ? (uint64_t) opened[0].value : uint64_t {};
+    };
+
+    uint64_t first = 0;
+
+    {
+        LoadedEngine e;
+        ASSERT_NE (e.effect, nullptr);
+        first = openEditor (e);
+        ASSERT_TRUE (EngineProbe::queryWindow (first).exists);
+
+        // Unloaded with the effect and its editor still open.
+        e.effect = nullptr;
+        e.library.close();
+    }
+
+    EXPECT_FALSE (EngineProbe::queryWindow (first).exists);
+    const auto closed = EngineProbe::get().events (EngineEventKind::editorClosed);
+    ASSERT_EQ (closed.size(), 1u);
+    EXPECT_EQ ((uint64_t) closed[0].value, first);
+
+    // The new record may sit where the old one was.
+    EngineProbe::get().clear();
+    LoadedEngine again;
+    ASSERT_NE (again.effect, nullptr);
+    const auto second = openEditor (again);
+    const auto info = EngineProbe::queryWindow (second);
+    EXPECT_TRUE (info.exists);
+    EXPECT_EQ (info.parent, parent.window);
+    again.dispatch (vst2::effEditClose);
 }

@@ -23,7 +23,7 @@ inline juce::File engineFile (const std::string& variant = engine::variants::nor
     if (variant == engine::variants::normal)
         return juce::File (GLIMMERLATH_ENGINE_FILE);
 
-    return juce::File (GLIMMERLATH_ENGINE_VARIANTS_DIR).getChildFile (variant).getChildFile ("Glimmerlath.so");
+    return juce::File (GLIMMERLATH_ENGINE_VARIANTS_DIR).getChildFile (variant).getChildFile (GLIMMERLATH_ENGINE_FILE_NAME);
 }
 
 /** What the test host answers and what it got back from the engine. */

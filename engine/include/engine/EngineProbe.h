@@ -2,11 +2,12 @@
 
 // How tests observe and steer the stand-in engine without touching the system.
 //
-// The engine library declares the two extern "C" hooks below as weak undefined
-// symbols. A test program that links glimmerlath_engine_probe defines and
-// exports them, and every engine it loads (also one loaded RTLD_LOCAL, also one
-// loaded by a plug-in module the test loads) binds to them. Without the probe
-// the hooks stay null and the engine runs on its defaults.
+// A test program that links glimmerlath_engine_probe defines and exports the two
+// extern "C" hooks below, and every engine it loads (also one loaded RTLD_LOCAL,
+// also one loaded by a plug-in module the test loads) reaches them: on Linux the
+// engine declares them as weak undefined symbols, on Windows it looks them up in
+// the program's module when it is loaded. Without the probe the hooks stay null
+// and the engine runs on its defaults.
 //
 // - glimmerlathEngineObserver: the engine reports every event (library load and
 //   unload, entry, dispatcher calls, host-callback answers, process calls, ...).
@@ -29,10 +30,11 @@
 namespace glimmerlath::engine
 {
 
-/** Variant names: each is a folder under the build's engine/variants/ holding a Glimmerlath.so. */
+/** Variant names: each is a folder under the build's engine/variants/ holding a Glimmerlath.so
+    (Glimmerlath.dll on Windows). */
 namespace variants
 {
-    constexpr const char* normal          = "engine";             // the main engine (engine/Glimmerlath.so)
+    constexpr const char* normal          = "engine";             // the main engine (engine/Glimmerlath.so or .dll)
     constexpr const char* noEntry         = "no-entry";           // exports no entry point
     constexpr const char* mainOnly        = "main-only";          // entry exported only as "main"
     constexpr const char* nullEntry       = "null-entry";         // entry returns null
@@ -41,7 +43,7 @@ namespace variants
     constexpr const char* throwingOpen    = "throwing-open";      // effOpen throws
     constexpr const char* throwingClose   = "throwing-close";     // effClose throws
     constexpr const char* shell           = "shell";              // category 10 with two sub-plug-ins
-    constexpr const char* vstxmlResource  = "vstxml-resource";    // exported VSTXML_1 resource
+    constexpr const char* vstxmlResource  = "vstxml-resource";    // VSTXML resource 1 (exported VSTXML_1 data on Linux)
     constexpr const char* vstxmlFile      = "vstxml-file";        // Glimmerlath.vstxml beside the library
     constexpr const char* vstxmlBoth      = "vstxml-both";        // both; the file names parameter 0 differently
     constexpr const char* accumulating    = "accumulating";       // no effFlagsCanReplacing
@@ -157,7 +159,8 @@ enum class EngineEventKind : int32_t
     setParameter,       // index, opt = value
     getParameter,       // index, opt = value answered
     midiIn,             // from effProcessEvents: opcode: event type; index: deltaFrames; data: midiData or the dump
-    key,                // opcode: 2 press / 3 release; index: X keycode; value: keysym; result: modifier state; text: typed characters
+    key,                // opcode: 2 press / 3 release; index: key code; value: key symbol; result: modifier state;
+                        // text: typed characters (see "Keys" below)
     editorOpened,       // value: the engine's window; ptr: its parent as X reports it; index, result: width, height
     editorResized,      // value: the engine's window; index, result: new width, height
     editorClosed,       // value: the engine's window
@@ -170,6 +173,17 @@ enum class EngineEventKind : int32_t
 // (a null record gives {INT32_MIN, 0}).
 // hostCall: data is the VstTimeInfo for audioMasterGetTime; text is the capability for audioMasterCanDo, the answer for
 // audioMasterGetVendorString / GetProductString / GetDirectory.
+
+// Keys: the key event's code, symbol and modifiers are the window system's own.
+// - X11: index the X keycode, value the keysym, result the X modifier state.
+// - Windows: index the scan code (bit 8: extended key), value the virtual-key code,
+//   result shift 1 | control 4 | alt 8 (the X mask bits of the same keys).
+// sendKey takes the symbol: an X keysym, on Windows a virtual-key code.
+#ifdef _WIN32
+constexpr uint64_t kKeySymbolA = 0x41;      // VK "A"
+#else
+constexpr uint64_t kKeySymbolA = 0x61;      // XK_a
+#endif
 
 enum class ProcessKind : int32_t { accumulating = 0, replacing = 1, doubleReplacing = 2 };
 
@@ -233,14 +247,18 @@ using EnginePerformProc = int64_t (*) (vst2::AEffect* effect, const EngineAction
 
 } // namespace glimmerlath::engine
 
+#ifdef _WIN32
+ #define GLIMMERLATH_ENGINE_HOOK
+#else
+ #define GLIMMERLATH_ENGINE_HOOK __attribute__ ((visibility ("default")))
+#endif
+
 extern "C"
 {
     /** Defined by the probe; the engine calls it for every event. */
-    __attribute__ ((visibility ("default")))
-    void glimmerlathEngineObserver (const glimmerlath::engine::EngineEventRecord* event);
+    GLIMMERLATH_ENGINE_HOOK void glimmerlathEngineObserver (const glimmerlath::engine::EngineEventRecord* event);
     /** Defined by the probe; the engine calls it once per instance at entry. */
-    __attribute__ ((visibility ("default")))
-    void glimmerlathEngineConfigure (const char* variant, glimmerlath::engine::EngineSettings* settings);
+    GLIMMERLATH_ENGINE_HOOK void glimmerlathEngineConfigure (const char* variant, glimmerlath::engine::EngineSettings* settings);
 }
 
 namespace glimmerlath::engine
@@ -307,12 +325,13 @@ public:
     /** Records process input samples (on by default; off for long renders). */
     void setAudioCapture (bool shouldCapture);
 
-    // X11 helpers for the engine's editor window (the test program needs no X headers).
+    // Helpers for the engine's editor window (the test program needs no system headers):
+    // a window is an X window id, on Windows an HWND.
     struct WindowInfo { bool exists = false; uint64_t parent = 0; int width = 0, height = 0; bool mapped = false; };
     static WindowInfo queryWindow (uint64_t window);
-    /** Sends a key press or release of an X keysym to a window; false without a display. */
+    /** Sends a key press or release of a key symbol (see "Keys") to a window; false without a display. */
     static bool sendKey (uint64_t window, uint64_t keysym, bool press);
-    /** A mapped top-level window to hold an editor; 0 without a display. */
+    /** A shown top-level window to hold an editor; 0 without a display. */
     static uint64_t createWindow (int width, int height);
     static void destroyWindow (uint64_t window);
 
