@@ -14,6 +14,7 @@ enable_language(RC)
 set(GLIMMERLATH_WINDOWS_SKIPPED_FOLDERS bench)
 set(GLIMMERLATH_WINDOWS_TEST_AREAS
     aax
+    engine
     midi
     platform
     value_easing
