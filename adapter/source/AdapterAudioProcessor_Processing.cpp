@@ -62,13 +62,24 @@ void AdapterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
 
     auto* const* scratch = scratchBuffer.getArrayOfWritePointers();
+    auto* const* outputs = buffer.getArrayOfWritePointers();
     const auto channelBytes = (size_t) numSamples * sizeof (float);
 
-    // The first two channels are overwritten below when there is input; the rest start silent.
+    // Stereo in and out: the engine works on the host's first two channels in place,
+    // which gives what copying them into the scratch buffer and back would.
+    const auto inPlace = numInputs >= 2 && numOutputs >= 2 && ! monoInput
+                          && numScratchChannels == minScratchChannels;
+
+    // The first two channels are filled below when there is input; the rest start silent.
     for (int channel = numInputs > 0 ? 2 : 0; channel < numScratchChannels; ++channel)
         std::memset (scratch[channel], 0, channelBytes);
 
-    if (numInputs > 0)
+    if (inPlace)
+    {
+        float* const channels[minScratchChannels] = { outputs[0], outputs[1], scratch[2], scratch[3] };
+        engineBuffer.setDataToReferTo (channels, minScratchChannels, numSamples);
+    }
+    else if (numInputs > 0)
     {
         // A single input channel is read as mono whatever the flag says.
         const auto secondInput = (monoInput || numInputs < 2) ? 0 : 1;
@@ -76,14 +87,15 @@ void AdapterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         std::memcpy (scratch[1], buffer.getReadPointer (secondInput), channelBytes);
     }
 
+    auto& processed = inPlace ? engineBuffer : scratchBuffer;
+
     if (engineInstance != nullptr)
-        engineInstance->processBlock (scratchBuffer, midiMessages);
+        engineInstance->processBlock (processed, midiMessages);
 
-    auto* const* outputs = buffer.getArrayOfWritePointers();
-    const auto* const* processed = scratchBuffer.getArrayOfReadPointers();
+    const auto* const* results = processed.getArrayOfReadPointers();
 
-    for (int channel = 0; channel < numOutputs; ++channel)
-        std::memcpy (outputs[channel], processed[channel], channelBytes);
+    for (int channel = inPlace ? 2 : 0; channel < numOutputs; ++channel)
+        std::memcpy (outputs[channel], results[channel], channelBytes);
 }
 
 double AdapterAudioProcessor::getTailLengthSeconds() const    { return 0.0; }

@@ -126,7 +126,7 @@ AudioPlayHead::PositionInfo CustomPlayHead::recordPosition (const PositionInfo& 
     return position;
 }
 
-void CustomPlayHead::fillRecordDefaults (PositionInfo& position) noexcept
+forcedinline void CustomPlayHead::fillRecordDefaults (PositionInfo& position) noexcept
 {
     const CurrentPositionInfo defaults;
 
@@ -180,7 +180,7 @@ AudioPlayHead::PositionInfo CustomPlayHead::positionOfRecord (const CurrentPosit
     return position;
 }
 
-void CustomPlayHead::followHostPosition (bool playing, int numerator, double bpm, double ppq)
+forcedinline void CustomPlayHead::followHostPosition (bool playing, int numerator, double bpm, double ppq)
 {
     lastTempo.store (bpm, std::memory_order_relaxed);
     lastNumerator.store (numerator, std::memory_order_relaxed);
@@ -208,7 +208,7 @@ void CustomPlayHead::followHostPosition (bool playing, int numerator, double bpm
     updateBarFigures (numerator, ppq);
 }
 
-void CustomPlayHead::updateBarFigures (int numerator, double ppq)
+forcedinline void CustomPlayHead::updateBarFigures (int numerator, double ppq)
 {
     const auto barSamples = samplesPerBar.load (std::memory_order_relaxed);
 

@@ -145,6 +145,10 @@ TEST (AdapterWithoutEngine, ChannelMappingFollowsTheLayout)
             else
                 EXPECT_TRUE (channelEquals (buffer, out, input, c.sourceOfOutput[(size_t) out])) << "output " << out;
         }
+
+        // Channels past the outputs are not written.
+        for (int channel = (int) c.sourceOfOutput.size(); channel < buffer.getNumChannels(); ++channel)
+            EXPECT_TRUE (channelEquals (buffer, channel, input, channel)) << "channel " << channel;
     }
 }
 
@@ -464,6 +468,50 @@ TEST (AdapterProcessing, AudioAndMidiGoThroughTheEngine)
     juce::MidiBuffer next;
     adapter->processBlock (buffer, next);
     EXPECT_TRUE (next.isEmpty());
+}
+
+TEST (AdapterProcessing, EngineSeesTheInputOnTheFirstTwoOfFourChannelsAndSilenceOnTheOthers)
+{
+    const InstalledEngine installed;
+    probe().setConfigure ([] (const std::string&, engine::EngineSettings& settings)
+    {
+        settings.numInputs = 4;
+        settings.numOutputs = 4;
+    });
+    auto adapter = makeAdapter();
+    probe().resetConfigure();
+    prepareAsWrapper (*adapter, 64);
+
+    adapter->setParameter (engine::kParamDrive, 0.0f);
+    const auto gain = (float) engine::gainForValue (adapter->getParameter (engine::kParamGain));
+
+    // A fresh host buffer for every block, and the block size changing in between.
+    for (const auto samples : { 64, 17, 64, 64 })
+    {
+        SCOPED_TRACE (samples);
+        const auto input = makeInput (2, samples);
+        auto buffer = input;
+        juce::MidiBuffer midi;
+        probe().clear();
+        adapter->processBlock (buffer, midi);
+
+        const auto processed = probe().events (engine::EngineEventKind::process, adapter->getEngineEffect());
+        ASSERT_EQ (processed.size(), 1u);
+        EXPECT_EQ (processed[0].value, samples);
+
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            const auto received = processed[0].inputChannel (channel);
+            ASSERT_EQ (received.size(), (size_t) samples);
+
+            for (int i = 0; i < samples; ++i)
+                ASSERT_EQ ((float) received[(size_t) i], channel < 2 ? input.getSample (channel, i) : 0.0f)
+                    << "channel " << channel << ", sample " << i;
+        }
+
+        EXPECT_TRUE (channelEquals (buffer, 0, input, 0, gain));
+        EXPECT_TRUE (channelEquals (buffer, 1, input, 1, gain));
+    }
 }
 
 TEST (AdapterProcessing, HostPositionReachesTheEngineEachBlock)

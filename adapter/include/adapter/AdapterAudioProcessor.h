@@ -170,6 +170,9 @@ private:
     // Sized by prepareToPlay and grown only when a block needs more.
     juce::AudioBuffer<float> scratchBuffer;
 
+    // The host's first two channels and the scratch buffer's others, for a block processed in place.
+    juce::AudioBuffer<float> engineBuffer;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AdapterAudioProcessor)
 };
 

@@ -74,13 +74,14 @@ private:
         no bar count or host time.
     */
     static PositionInfo recordPosition (const PositionInfo& host) noexcept;
-    static void fillRecordDefaults (PositionInfo& position) noexcept;
 
     /** The same form, from a record. */
     static PositionInfo positionOfRecord (const CurrentPositionInfo& record) noexcept;
 
-    void followHostPosition (bool playing, int numerator, double bpm, double ppq);
-    void updateBarFigures (int numerator, double ppq);
+    // Per-block steps, inlined into updateFromHost.
+    static inline void fillRecordDefaults (PositionInfo& position) noexcept;
+    inline void followHostPosition (bool playing, int numerator, double bpm, double ppq);
+    inline void updateBarFigures (int numerator, double ppq);
 
     std::atomic<int32> samplesPerBar { 0 };
     float samplePositionInBar = 0.0f;
