@@ -14,10 +14,14 @@ enable_language(RC)
 set(GLIMMERLATH_WINDOWS_SKIPPED_FOLDERS bench)
 set(GLIMMERLATH_WINDOWS_TEST_AREAS
     aax
+    adapter
+    adapter_state
     engine
     midi
     platform
     value_easing
+    vst3
+    vst3_state
     vstxml
     windows)
 

@@ -1,5 +1,6 @@
-// The built module in a real VST3 host (JUCE's own VST3 hosting): where it
-// finds the engine, and audio, MIDI and transport through it.
+// The built module in a real VST3 host (JUCE's own VST3 hosting; its Windows
+// hosting in the cross build): where it finds the engine, and audio, MIDI,
+// transport and state through it.
 
 #include "Vst3TestSupport.h"
 
@@ -27,6 +28,24 @@ namespace
         return buffer;
     }
 
+    bool isScaledCopy (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& input, float gain)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                if (std::abs (output.getSample (ch, i) - gain * input.getSample (ch, i)) > 1.0e-5f)
+                    return false;
+
+        return true;
+    }
+
+    /** One block, so that host-side changes reach the plug-in. */
+    void playSilence (juce::AudioPluginInstance& plugin)
+    {
+        juce::AudioBuffer<float> audio (2, 256);
+        audio.clear();
+        glimmerlath::tools::processInBlocks (plugin, audio, 256);
+    }
+
     struct HostPlayHead : juce::AudioPlayHead
     {
         juce::Optional<PositionInfo> position;
@@ -35,7 +54,7 @@ namespace
 }
 
 //==============================================================================
-TEST (Vst3Hosting, EngineCandidatesAreTriedInOrder)
+TEST (Vst3Hosting, EngineCandidatesAreTriedInOrderAndTheEngineFoundPlaysAndKeepsItsState)
 {
     struct Case
     {
@@ -85,10 +104,48 @@ TEST (Vst3Hosting, EngineCandidatesAreTriedInOrder)
         // Only engine files of the one folder were ever loaded.
         for (const auto& load : probe().events (engine::EngineEventKind::libraryLoaded))
             EXPECT_EQ (juce::File (juce::String::fromUTF8 (load.text.c_str())), lastEngineFolder());
+
+        // Wherever it came from, the engine plays the host's audio and MIDI...
+        auto* gain = findParameter (*plugin, "Gain");
+        ASSERT_NE (gain, nullptr);
+        gain->setValueNotifyingHost (0.75f);
+
+        const auto input = makeSignal (256);
+        auto audio = input;
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 5);
+        plugin->processBlock (audio, midi);
+
+        EXPECT_TRUE (isScaledCopy (audio, input, (float) engine::gainForValue (0.75)));
+        const auto midiIn = probe().events (engine::EngineEventKind::midiIn);
+        ASSERT_EQ (midiIn.size(), 1u);
+        EXPECT_EQ (midiIn[0].index, 5);
+        EXPECT_EQ (midiIn[0].data.at (1), 60);
+
+        // ...and its state, program included, comes back in a fresh instance.
+        plugin->setCurrentProgram (2);
+        auto* drive = findParameter (*plugin, "Drive");
+        ASSERT_NE (drive, nullptr);
+        drive->setValueNotifyingHost (0.375f);
+        playSilence (*plugin);
+
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+
+        auto fresh = installation.load();
+        ASSERT_NE (fresh, nullptr);
+        fresh->setStateInformation (state.getData(), (int) state.getSize());
+        playSilence (*fresh);
+
+        EXPECT_EQ (fresh->getCurrentProgram(), 2);
+        EXPECT_EQ (findParameter (*fresh, "Drive")->getValue(), 0.375f);
+        juce::MemoryBlock restored;
+        fresh->getStateInformation (restored);
+        EXPECT_EQ (restored, state);
     }
 }
 
-TEST (Vst3Hosting, WithoutEngineTheModulePassesAudioThrough)
+TEST (Vst3Hosting, WithoutEngineTheModulePassesAudioThroughAndKeepsItsState)
 {
     const Installation installation;
     auto plugin = installation.load (128);
@@ -104,6 +161,13 @@ TEST (Vst3Hosting, WithoutEngineTheModulePassesAudioThrough)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < input.getNumSamples(); ++i)
             ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i)) << ch << ":" << i;
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    plugin->setStateInformation (saved.getData(), (int) saved.getSize());
+    juce::MemoryBlock again;
+    plugin->getStateInformation (again);
+    EXPECT_EQ (again, saved);
 }
 
 TEST (Vst3Hosting, AudioMidiAndTransportReachTheEngine)
