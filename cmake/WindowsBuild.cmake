@@ -14,8 +14,11 @@ enable_language(RC)
 set(GLIMMERLATH_WINDOWS_SKIPPED_FOLDERS bench)
 set(GLIMMERLATH_WINDOWS_TEST_AREAS
     aax
+    aax_module
     adapter
+    adapter_editor
     adapter_state
+    editor
     engine
     midi
     platform

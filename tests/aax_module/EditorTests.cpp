@@ -1,4 +1,4 @@
-// The effect's GUI object in a view container whose native view is an X11 window of the
+// The effect's GUI object in a view container whose native view is a window of the
 // host: the engine's own editor inside it, resize requests to the container, detaching and
 // attaching again, and the missing-engine editor when there is no engine. Needs a display.
 
@@ -22,7 +22,7 @@ namespace
     }
 
     /** A registered effect on a module, its GUI's host answering the effect, and a container
-        whose native view is a top-level X11 window of the host's.
+        whose native view is a top-level window of the host's (an X11 window, an HWND).
     */
     struct ViewHost
     {

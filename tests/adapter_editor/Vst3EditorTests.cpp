@@ -10,7 +10,7 @@ using engine::EngineEventKind;
 
 namespace
 {
-    constexpr uint64_t keysymA = 0x61;
+    constexpr auto keysymA = engine::kKeySymbolA;
 
     bool hasDisplay()       { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
 
@@ -23,48 +23,6 @@ namespace
         const auto info = engine::EngineProbe::queryWindow (window);
         return { info.width, info.height };
     }
-
-    /** The window deepest below the host's window: the plug-in's own, innermost. */
-    XWindow innermostWindow (uint64_t hostWindow)
-    {
-        // xwininfo indents each level further; the last of the deepest is innermost.
-        const auto output = runTool ({ "xwininfo", "-tree", "-id", juce::String (hostWindow) });
-        XWindow innermost;
-        int deepest = -1;
-
-        for (const auto& line : juce::StringArray::fromLines (output))
-        {
-            const auto trimmed = line.trimStart();
-
-            if (! trimmed.startsWith ("0x") || ! trimmed.containsChar ('('))
-                continue;
-
-            const auto depth = line.length() - trimmed.length();
-            const auto id = (uint64_t) trimmed.upToFirstOccurrenceOf (" ", false, false).substring (2).getHexValue64();
-
-            if (depth >= deepest)
-            {
-                deepest = depth;
-                innermost.id = id;
-                const auto size = sizeOf (id);
-                innermost.width = size.first;
-                innermost.height = size.second;
-            }
-        }
-
-        return innermost;
-    }
-
-    // The plug-in and the GL library its editor draws with keep caches until the
-    // process ends; held for the whole run so that no unload leaves them behind.
-    void keepResident (const juce::String& library)
-    {
-        static auto* held = new juce::OwnedArray<juce::DynamicLibrary>();
-        auto lib = std::make_unique<juce::DynamicLibrary>();
-
-        if (lib->open (library))
-            held->add (lib.release());
-    }
 }
 
 //==============================================================================
@@ -73,7 +31,8 @@ TEST (Vst3Editor, TheEngineEditorLivesInTheHostWindowFollowsTheEngineTakesKeysAn
     if (! hasDisplay())
         GTEST_SKIP() << "no display";
 
-    const Installation installation (juce::File (GLIMMERLATH_ENGINE_FILE));
+    const Installation installation;
+    installation.placeEngine ({});
     auto plugin = installation.load();
     ASSERT_NE (plugin, nullptr);
     ASSERT_EQ (probe().liveEffects().size(), 1u);
@@ -150,6 +109,22 @@ TEST (Vst3Editor, TheEngineEditorLivesInTheHostWindowFollowsTheEngineTakesKeysAn
     }
 }
 
+// Debian's VST2 plug-ins are Linux libraries (.so): this test is not built for Windows.
+#if ! JUCE_WINDOWS
+namespace
+{
+    // The plug-in and the GL library its editor draws with keep caches until the
+    // process ends; held for the whole run so that no unload leaves them behind.
+    void keepResident (const juce::String& library)
+    {
+        static auto* held = new juce::OwnedArray<juce::DynamicLibrary>();
+        auto lib = std::make_unique<juce::DynamicLibrary>();
+
+        if (lib->open (library))
+            held->add (lib.release());
+    }
+}
+
 TEST (Vst3Editor, AThirdPartyVst2PlugInShowsItsEditorInTheHostWindow)
 {
     if (! hasDisplay())
@@ -158,8 +133,8 @@ TEST (Vst3Editor, AThirdPartyVst2PlugInShowsItsEditorInTheHostWindow)
     const juce::File equaliser ("/usr/lib/vst/3BandEQ-vst.so");
     ASSERT_TRUE (equaliser.existsAsFile()) << "install dpf-plugins-vst";
 
-    const Installation installation (equaliser);
-    keepResident (installation.getEngine().getFullPathName());
+    const Installation installation;
+    keepResident (installation.placeEngine ({}, equaliser).getFullPathName());
     keepResident ("/usr/lib/x86_64-linux-gnu/libGLX_mesa.so.0");
     keepResident ("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so");
 
@@ -172,7 +147,7 @@ TEST (Vst3Editor, AThirdPartyVst2PlugInShowsItsEditorInTheHostWindow)
     auto host = std::make_unique<HostWindow> (*editor);
 
     // Host window > ... > our parent window > the plug-in's window, all of the plug-in's size.
-    XWindow pluginWindow;
+    NativeWindowInfo pluginWindow;
     ASSERT_TRUE (pumpUntil ([&]
     {
         pluginWindow = innermostWindow (host->nativeWindow());
@@ -190,6 +165,7 @@ TEST (Vst3Editor, AThirdPartyVst2PlugInShowsItsEditorInTheHostWindow)
     EXPECT_TRUE (pumpUntil ([&] { return ! engine::EngineProbe::queryWindow (pluginWindow.id).exists; }));
     EXPECT_TRUE (descendantsOf (host->nativeWindow()).empty());
 }
+#endif
 
 TEST (Vst3Editor, WithoutAnEngineTheHostWindowShowsTheMissingEngineMessage)
 {

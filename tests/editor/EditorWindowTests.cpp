@@ -3,13 +3,11 @@
 
 #include "EditorTestSupport.h"
 
-#include <thread>
-
 using namespace editortest;
 
 namespace
 {
-    constexpr uint64_t keysymA = 0x61;     // XK_a
+    constexpr auto keysymA = engine::kKeySymbolA;
 
     std::vector<int32_t> opcodesOf (const std::vector<engine::EngineEvent>& events)
     {
@@ -119,8 +117,9 @@ TEST_F (EditorWindow, FollowsSizeRequestsFromTheEngine)
     EXPECT_EQ (windowSize (engineParent), std::pair (800, 600));
     EXPECT_EQ (windowSize (engineWindow()), std::pair (800, 600));
 
-    // From a thread of the engine's own, later on the message thread.
-    std::thread ([this] { engineActs (engine::ActionKind::resizeEditor, 0, 700, 500); }).join();
+    // From a thread of the engine's own, later on the message thread. The message loop keeps
+    // running meanwhile: a window system may need it to resize the engine's window for that thread.
+    runOnWorkerWhilePumping ([this] { engineActs (engine::ActionKind::resizeEditor, 0, 700, 500); });
     EXPECT_TRUE (pumpUntil ([this] { return componentSize (*editor) == std::pair (700, 500); }));
     EXPECT_EQ (componentSize (*host), std::pair (700, 500));
     EXPECT_EQ (windowSize (engineParent), std::pair (700, 500));
