@@ -58,7 +58,8 @@ AdapterAudioProcessor::AdapterAudioProcessor()
     char vstPath[glimmerlath::platform::userVstPathBufferSize];
     readEnginePathFromRegistry (vstPath);
 
-    const auto candidates = EngineCandidates::make (modulePath, juce::String::fromUTF8 (vstPath));
+    const auto candidates = EngineCandidates::make (modulePath,
+                                                    juce::String::fromUTF8 (glimmerlath::platform::userVstPathAsUtf8 (vstPath).c_str()));
     siblingEnginePath = candidates.siblingEnginePath;
     bundleEnginePath = candidates.bundleEnginePath;
     makerFolder = candidates.makerFolder;

@@ -63,6 +63,11 @@ bool readUserVstPath (char* buffer, size_t bufferSize)
     return false;
 }
 
+std::string userVstPathAsUtf8 (const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
 const char* getDefaultMakerFolder() noexcept
 {
     return "/usr/lib/vst/Quillmoor";

@@ -2,6 +2,8 @@
 
 #include "Win32Headers.h"
 
+#include <vector>
+
 namespace glimmerlath::platform
 {
 
@@ -33,6 +35,30 @@ bool readUserVstPath (char* buffer, size_t bufferSize)
         buffer[size] = 0;
 
     return true;
+}
+
+std::string userVstPathAsUtf8 (const char* text)
+{
+    if (text == nullptr || *text == 0)
+        return {};
+
+    const auto wideLength = MultiByteToWideChar (CP_ACP, 0, text, -1, nullptr, 0);
+
+    if (wideLength <= 0)
+        return {};
+
+    std::vector<wchar_t> wide ((size_t) wideLength);
+    MultiByteToWideChar (CP_ACP, 0, text, -1, wide.data(), wideLength);
+
+    const auto length = WideCharToMultiByte (CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
+
+    if (length <= 0)
+        return {};
+
+    std::string utf8 ((size_t) length, '\0');
+    WideCharToMultiByte (CP_UTF8, 0, wide.data(), -1, utf8.data(), length, nullptr, nullptr);
+    utf8.resize ((size_t) length - 1);
+    return utf8;
 }
 
 const char* getDefaultMakerFolder() noexcept

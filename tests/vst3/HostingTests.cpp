@@ -59,8 +59,8 @@ TEST (Vst3Hosting, EngineCandidatesAreTriedInOrderAndTheEngineFoundPlaysAndKeeps
     struct Case
     {
         const char* name;
-        std::vector<const char*> engineFolders;     // below the installation folder
-        const char* vstPath;                        // below the folder; nullptr: no setting
+        std::vector<const char*> engineFolders;     // UTF-8 paths below the installation folder
+        const char* vstPath;                        // the same; nullptr: no setting
         const char* loadedFrom;                     // folder of the engine that must be loaded; nullptr: none
     };
 
@@ -72,6 +72,8 @@ TEST (Vst3Hosting, EngineCandidatesAreTriedInOrderAndTheEngineFoundPlaysAndKeeps
                                     "maker/Quillmoor", "Glimmerlath.vst3/Contents/Resources" },
         { "C below the VST Path",   { "maker/Quillmoor/Glimmerlath" },
                                     "maker/Quillmoor/Effects/Old", "maker/Quillmoor/Glimmerlath" },
+        { "C, VST Path not ASCII",  { "M\u00e4ker/Quillmoor/Glimmerlath" },
+                                    "M\u00e4ker/Quillmoor", "M\u00e4ker/Quillmoor/Glimmerlath" },
         { "nowhere",                { "maker/Elsewhere/Glimmerlath" },
                                     "maker/Elsewhere/x", nullptr },
     };
@@ -82,10 +84,10 @@ TEST (Vst3Hosting, EngineCandidatesAreTriedInOrderAndTheEngineFoundPlaysAndKeeps
         const Installation installation;
 
         for (const auto* folder : c.engineFolders)
-            installation.placeEngine (folder);
+            installation.placeEngine (juce::String::fromUTF8 (folder));
 
         if (c.vstPath != nullptr)
-            testsupport::writeUserVstPath (installation.getFolder().getChildFile (c.vstPath).getFullPathName());
+            testsupport::writeUserVstPath (installation.getFolder().getChildFile (juce::String::fromUTF8 (c.vstPath)).getFullPathName());
 
         probe().clear();
         auto plugin = installation.load();
@@ -97,7 +99,7 @@ TEST (Vst3Hosting, EngineCandidatesAreTriedInOrderAndTheEngineFoundPlaysAndKeeps
             continue;
         }
 
-        EXPECT_EQ (lastEngineFolder(), installation.getFolder().getChildFile (c.loadedFrom));
+        EXPECT_EQ (lastEngineFolder(), installation.getFolder().getChildFile (juce::String::fromUTF8 (c.loadedFrom)));
         ASSERT_EQ (probe().liveEffects().size(), 1u);
         EXPECT_EQ (probe().liveEffects()[0]->resvd1, 1) << "wrapper code";
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace glimmerlath::platform
 {
@@ -17,6 +18,11 @@ constexpr size_t userVstPathBufferSize = 256;
     unreadable or too long for the buffer. An empty value reads as empty.
 */
 bool readUserVstPath (char* buffer, size_t bufferSize);
+
+/** The text that readUserVstPath read, as UTF-8. The registry hands it over in
+    the system's ANSI code page; the settings file holds UTF-8 already.
+*/
+std::string userVstPathAsUtf8 (const char* text);
 
 /** The maker's plug-in folder used when the user has named none. */
 const char* getDefaultMakerFolder() noexcept;
