@@ -26,8 +26,15 @@ inline void removeUserVstPath()
     juce::WindowsRegistry::deleteKey (userSettingsKey);
 }
 
-/** Nothing to do: the registry is the user's own; the tests remove what they write. */
-struct PrivateUserSettings {};
+/** The registry value is shared: a program starts and ends without it, so
+    nothing a test left behind (a crashed one, say) reaches another program.
+*/
+class PrivateUserSettings
+{
+public:
+    PrivateUserSettings()   { removeUserVstPath(); }
+    ~PrivateUserSettings()  { removeUserVstPath(); }
+};
 
 #else
 inline juce::File getConfigHome()
