@@ -1,6 +1,7 @@
 // The stand-in engine's own contract, driven through the records directly.
 
 #include "EngineTestSupport.h"
+#include "platform/CurrentDirectory.h"
 
 #include <cmath>
 
@@ -27,7 +28,13 @@ namespace
 
 TEST_F (EngineTest, LoadEntryAndUnloadAreReported)
 {
+    // A current directory whose name is not ASCII: the engine reports it as UTF-8.
+    const juce::TemporaryFile scratch (juce::String (juce::CharPointer_UTF8 ("Engine \xc3\x84\xe2\x82\xac\xe6\xbc\xa2")));
+    ASSERT_TRUE (scratch.getFile().createDirectory());
+    const platform::ScopedCurrentDirectory inScratch (scratch.getFile());
+
     const auto cwd = juce::File::getCurrentWorkingDirectory().getFullPathName().toStdString();
+    ASSERT_EQ (juce::File::getCurrentWorkingDirectory(), scratch.getFile());
     auto& probe = EngineProbe::get();
     ASSERT_EQ (probe.loadedLibraries (engine::variants::normal), 0);
 
