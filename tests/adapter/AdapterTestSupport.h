@@ -1,3 +1,5 @@
+#pragma once
+
 // Shared pieces of the adapter tests: the user's "VST Path" setting, a maker
 // folder holding the stand-in engine, and pumping of the message thread.
 
