@@ -219,7 +219,10 @@ uint64_t EditorWindow::parent() const noexcept
 
 void EditorWindow::setSize (int width, int height)
 {
-    SetWindowPos (native->window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Called from another thread than the window's, the request is posted to the
+    // window's thread instead of waiting for it (on its own thread it is done at once).
+    SetWindowPos (native->window, nullptr, 0, 0, width, height,
+                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
     native->width = width;
     native->height = height;
 }
