@@ -20,9 +20,14 @@ set(GLIMMERLATH_WINDOWS_TEST_AREAS
     adapter_state
     editor
     engine
+    instance_parameters
+    instance_processing
+    instance_programs
     midi
     platform
+    scanning
     value_easing
+    vst2host
     vst3
     vst3_state
     vstxml

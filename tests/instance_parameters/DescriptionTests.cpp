@@ -68,7 +68,7 @@ class ProductName : public Description, public ::testing::WithParamInterface<Nam
 TEST_P (ProductName, IsTheProductStringOrTheLibraryName)
 {
     const auto& c = GetParam();
-    const EngineCopy copy ("Shimmer.so");
+    const EngineCopy copy (libraryName ("Shimmer"));
     auto created = create (copy.file);
     ASSERT_NE (created.instance, nullptr);
 
@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P (, ProductName, ::testing::Values (
 //==============================================================================
 TEST_F (Description, UidIsTheEffectsIdOrAHashOfThePathsCodePoints)
 {
-    const EngineCopy copy (juce::CharPointer_UTF8 ("Sch\xc3\xbcmmer.so"));
-    const auto sameNameOtherCase = copy.folder.getChildFile (juce::String (juce::CharPointer_UTF8 ("sch\xc3\xbcmmer.so")));
+    const EngineCopy copy (libraryName (juce::CharPointer_UTF8 ("Sch\xc3\xbcmmer")));
+    const auto sameNameOtherCase = copy.folder.getChildFile (libraryName (juce::CharPointer_UTF8 ("sch\xc3\xbcmmer")));
     ASSERT_TRUE (copy.file.copyFileTo (sameNameOtherCase));
 
     {
@@ -132,22 +132,28 @@ TEST_F (Description, UidIsTheEffectsIdOrAHashOfThePathsCodePoints)
 //==============================================================================
 namespace
 {
-    /** Moves a file's modification time to a whole second plus the given milliseconds. */
+    /** Gives a file a modification time of a whole second plus the given milliseconds;
+        returns that time in milliseconds since 1970.
+    */
     juce::int64 setModificationMilliseconds (const juce::File& file, int milliseconds)
     {
-        namespace fs = std::filesystem;
-        const fs::path path (file.getFullPathName().toStdString());
-        const auto whole = std::chrono::floor<std::chrono::seconds> (fs::last_write_time (path));
-        fs::last_write_time (path, whole + std::chrono::milliseconds (milliseconds));
+        const juce::Time time (2022, 5, 14, 10, 20, 30, milliseconds, false);
+        EXPECT_TRUE (file.setLastModificationTime (time));
 
-        // JUCE reads whole seconds only.
-        return file.getLastModificationTime().toMilliseconds() + milliseconds;
+       #if ! JUCE_WINDOWS
+        // JUCE writes whole seconds here: the standard library adds the milliseconds.
+        namespace fs = std::filesystem;
+        const auto path = fs::u8path (file.getFullPathName().toRawUTF8());
+        fs::last_write_time (path, fs::last_write_time (path) + std::chrono::milliseconds (milliseconds));
+       #endif
+
+        return time.toMilliseconds();
     }
 }
 
 TEST_F (Description, IsFilledFromTheEffectAndTheLibraryFile)
 {
-    const EngineCopy copy ("Shimmer.so");
+    const EngineCopy copy (libraryName ("Shimmer"));
     const auto modified = setModificationMilliseconds (copy.file, 123);
 
     const ConfiguredEngine configured ([] (engine::EngineSettings& s)
@@ -193,14 +199,14 @@ TEST_F (Description, IsFilledFromTheEffectAndTheLibraryFile)
 
 TEST_F (Description, FallsBackToTheLibraryNameAndAnUnknownFileTime)
 {
-    const EngineCopy copy ("Shimmer.so");
+    const EngineCopy copy (libraryName ("Shimmer"));
     const ConfiguredEngine configured ([] (engine::EngineSettings& s) { std::strcpy (s.effectName, "   "); });
 
     auto created = create (copy.file);
     ASSERT_NE (created.instance, nullptr);
 
-    // The library stays mapped; only its file is gone.
-    ASSERT_TRUE (copy.file.deleteFile());
+    // The library stays loaded; only its file has moved away (Windows deletes no loaded library).
+    ASSERT_TRUE (copy.file.moveFileTo (copy.file.getSiblingFile ("Moved")));
 
     juce::PluginDescription description;
     created.instance->fillInPluginDescription (description);

@@ -97,7 +97,7 @@ protected:
         createInstance (copy.file, 10);
     }
 
-    const EngineCopy copy { "Shimmer.so", description };
+    const EngineCopy copy { libraryName ("Shimmer"), description };
 };
 
 /** The engine without a description, thirteen parameters. */

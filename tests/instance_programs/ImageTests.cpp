@@ -340,6 +340,7 @@ TEST_F (ProgramTest, AnEmptyChunkThatTheEffectDoesGiveIsKept)
 }
 
 //==============================================================================
+#if ! JUCE_WINDOWS  // the third-party plug-in is one of Debian's Linux libraries
 TEST_F (ProgramTest, ARealThirdPartyPluginComesBackFromItsBankImage)
 {
     const juce::File file ("/usr/lib/vst/MVerb-vst.so");
@@ -371,3 +372,4 @@ TEST_F (ProgramTest, ARealThirdPartyPluginComesBackFromItsBankImage)
     target.instance->getStateInformation (written);
     EXPECT_EQ (bytesOf (written), bytesOf (image));
 }
+#endif

@@ -61,7 +61,7 @@ struct ScratchFolder
 /** A built shell library of the scanning tests: "duplicate", "cycling" or "endless". */
 inline juce::File shellLibrary (const char* kind)
 {
-    return juce::File (SCANNING_SHELLS_DIR).getChildFile (kind).getChildFile ("TestShell.so");
+    return juce::File (SCANNING_SHELLS_DIR).getChildFile (kind).getChildFile (hosttest::libraryName ("TestShell"));
 }
 
 /** The uids of a list of descriptions, in order. */

@@ -5,13 +5,14 @@
 #include "ScanningTestSupport.h"
 
 #include <set>
+#include <vector>
 
 using namespace hosttest;
 using namespace scantest;
 
 namespace
 {
-    /** The tree every test here searches:
+    /** The tree every test here searches (".so" stands for the system's library extension):
 
         root/Glimmerlath.so                 the stand-in engine
         root/Broken.so                      text with the library extension
@@ -24,24 +25,43 @@ namespace
         root/outside -> <outside>/plugins   out of the tree
         <outside>/plugins/Extra.so          the stand-in engine again
         <outside>/plugins/back -> root      back into the tree
+
+        Wine makes no symbolic links (CreateSymbolicLinkW fails there), so the
+        Windows tree has none of the links and nothing found through them.
     */
+   #if JUCE_WINDOWS
+    constexpr bool treeHasLinks = false;
+   #else
+    constexpr bool treeHasLinks = true;
+   #endif
+
     struct PluginTree
     {
         PluginTree()
         {
-            tree.copy (engineFile(), "Glimmerlath.so");
-            tree.text ("Broken.so");
+            tree.copy (engineFile(), mainEngine);
+            tree.text (broken);
             tree.text ("readme.txt");
-            tree.link ("Dangling.so", "Nowhere.so");
-            tree.copy (shellLibrary ("duplicate"), "Bundle.so/TestShell.so");
-            tree.copy (engineFile (engine::variants::shell), "nested/deeper/Shell.so");
+            tree.copy (shellLibrary ("duplicate"), bundled);
+            tree.copy (engineFile (engine::variants::shell), shell);
+
+            if (! treeHasLinks)
+                return;
+
+            tree.link (libraryName ("Dangling"), libraryName ("Nowhere"));
             tree.link ("nested/deeper/up", "../..");
             tree.link ("nested/self", ".");
 
-            outside.copy (engineFile(), "plugins/Extra.so");
+            outside.copy (engineFile(), "plugins/" + libraryName ("Extra"));
             outside.link ("plugins/back", tree.root.getFullPathName());
             tree.link ("outside", outside.path ("plugins"));
         }
+
+        const juce::String mainEngine = libraryName ("Glimmerlath");
+        const juce::String broken     = libraryName ("Broken");
+        const juce::String bundled    = libraryName ("Bundle") + "/" + libraryName ("TestShell");
+        const juce::String shell      = "nested/deeper/" + libraryName ("Shell");
+        const juce::String extra      = "outside/" + libraryName ("Extra");
 
         juce::FileSearchPath searchPath() const     { return juce::FileSearchPath (tree.root.getFullPathName()); }
 
@@ -64,16 +84,20 @@ TEST_F (Search, ListsCandidateFilesOnceEvenThroughLinkLoops)
     VSTPluginFormat format;
 
     const auto flat = format.searchPathsForPlugins (plugins.searchPath(), false);
-    EXPECT_EQ (asSet (flat), (std::set<juce::String> { tree.path ("Glimmerlath.so"), tree.path ("Broken.so") }));
+    EXPECT_EQ (asSet (flat), (std::set<juce::String> { tree.path (plugins.mainEngine), tree.path (plugins.broken) }));
     EXPECT_EQ (flat.size(), 2);
 
+    std::set<juce::String> expected { tree.path (plugins.mainEngine),
+                                      tree.path (plugins.broken),
+                                      tree.path (plugins.bundled),
+                                      tree.path (plugins.shell) };
+
+    if (treeHasLinks)
+        expected.insert (tree.path (plugins.extra));
+
     const auto recursive = format.searchPathsForPlugins (plugins.searchPath(), true);
-    EXPECT_EQ (asSet (recursive), (std::set<juce::String> { tree.path ("Glimmerlath.so"),
-                                                            tree.path ("Broken.so"),
-                                                            tree.path ("Bundle.so/TestShell.so"),
-                                                            tree.path ("nested/deeper/Shell.so"),
-                                                            tree.path ("outside/Extra.so") }));
-    EXPECT_EQ (recursive.size(), 5) << recursive.joinIntoString ("\n");
+    EXPECT_EQ (asSet (recursive), expected);
+    EXPECT_EQ (recursive.size(), (int) expected.size()) << recursive.joinIntoString ("\n");
 }
 
 TEST_F (Search, AHostScanFindsEveryPluginAndRescansOnlyChangedFiles)
@@ -94,21 +118,23 @@ TEST_F (Search, AHostScanFindsEveryPluginAndRescansOnlyChangedFiles)
         return scanner.getFailedFiles();
     };
 
-    EXPECT_EQ (scanAll(), juce::StringArray (tree.path ("Broken.so")));
+    EXPECT_EQ (scanAll(), juce::StringArray (tree.path (plugins.broken)));
 
-    struct Expected { const char* name; int uid; const char* file; bool shared; };
+    struct Expected { const char* name; int uid; juce::String file; bool shared; };
 
-    const Expected expected[] = {
-        { "Glimmerlath",        vst2::fourCharCode ("VKTN"), "Glimmerlath.so",         false },
-        { "Extra",              vst2::fourCharCode ("VKTN"), "outside/Extra.so",       false },
-        { "Glimmerlath Mono",   engine::kShellMonoUid,       "nested/deeper/Shell.so", true },
-        { "Glimmerlath Stereo", engine::kShellStereoUid,     "nested/deeper/Shell.so", true },
-        { "Sub 5",              5,                           "Bundle.so/TestShell.so", true },
-        { "Sub 7",              7,                           "Bundle.so/TestShell.so", true },
+    std::vector<Expected> expected {
+        { "Glimmerlath",        vst2::fourCharCode ("VKTN"), plugins.mainEngine, false },
+        { "Glimmerlath Mono",   engine::kShellMonoUid,       plugins.shell,      true },
+        { "Glimmerlath Stereo", engine::kShellStereoUid,     plugins.shell,      true },
+        { "Sub 5",              5,                           plugins.bundled,    true },
+        { "Sub 7",              7,                           plugins.bundled,    true },
     };
 
+    if (treeHasLinks)
+        expected.push_back ({ "Extra", vst2::fourCharCode ("VKTN"), plugins.extra, false });
+
     const auto types = list.getTypes();
-    EXPECT_EQ (types.size(), (int) std::size (expected));
+    EXPECT_EQ (types.size(), (int) expected.size());
 
     for (const auto& e : expected)
     {
@@ -128,12 +154,12 @@ TEST_F (Search, AHostScanFindsEveryPluginAndRescansOnlyChangedFiles)
     EXPECT_TRUE (probe().events (engine::EngineEventKind::libraryLoaded).empty());
 
     // A newer engine file is scanned again, and only that one.
-    const auto engineCopy = tree.root.getChildFile ("Glimmerlath.so");
+    const auto engineCopy = tree.root.getChildFile (plugins.mainEngine);
     ASSERT_TRUE (engineCopy.setLastModificationTime (engineCopy.getLastModificationTime() + juce::RelativeTime::seconds (10)));
 
     probe().clear();
     scanAll();
     EXPECT_EQ (probe().events (engine::EngineEventKind::libraryLoaded).size(), 1u);
-    EXPECT_EQ (list.getTypes().size(), (int) std::size (expected));
+    EXPECT_EQ (list.getTypes().size(), (int) expected.size());
     EXPECT_TRUE (list.isListingUpToDate (engineCopy.getFullPathName(), format));
 }

@@ -11,7 +11,16 @@
 #include <cstdio>
 #include <cstring>
 
-#pragma weak glimmerlathEngineObserver
+#ifdef _WIN32
+ #ifndef WIN32_LEAN_AND_MEAN
+  #define WIN32_LEAN_AND_MEAN
+ #endif
+ #include <windows.h>
+ #define SHELL_EXPORT __declspec (dllexport)
+#else
+ #pragma weak glimmerlathEngineObserver
+ #define SHELL_EXPORT __attribute__ ((visibility ("default")))
+#endif
 
 namespace
 {
@@ -27,9 +36,26 @@ namespace
     constexpr const char* variant = "test-shell-endless";
    #endif
 
+    using Observer = void (*) (const EngineEventRecord*);
+
+    // The test program's observer, or null: a weak symbol on Linux, on Windows
+    // looked up among the program's exports.
+    Observer observer()
+    {
+       #ifdef _WIN32
+        static const auto found = reinterpret_cast<Observer> (
+            reinterpret_cast<void*> (GetProcAddress (GetModuleHandleW (nullptr), "glimmerlathEngineObserver")));
+        return found;
+       #else
+        return glimmerlathEngineObserver;
+       #endif
+    }
+
     void report (EngineEventKind kind, const AEffect* effect, int32_t opcode = 0, int64_t value = 0)
     {
-        if (glimmerlathEngineObserver == nullptr)
+        const auto observe = observer();
+
+        if (observe == nullptr)
             return;
 
         EngineEventRecord event {};
@@ -38,7 +64,7 @@ namespace
         event.effect = effect;
         event.opcode = opcode;
         event.value = value;
-        glimmerlathEngineObserver (&event);
+        observe (&event);
     }
 
     struct LibraryLifetime
@@ -110,7 +136,7 @@ namespace
     float getParameter (AEffect*, int32_t) { return 0.0f; }
 }
 
-extern "C" __attribute__ ((visibility ("default"))) AEffect* VSTPluginMain (HostCallback host)
+extern "C" SHELL_EXPORT AEffect* VSTPluginMain (HostCallback host)
 {
     const auto uid = (int32_t) host (nullptr, audioMasterCurrentId, 0, 0, nullptr, 0.0f);
     report (EngineEventKind::entryCalled, nullptr, 1, uid);

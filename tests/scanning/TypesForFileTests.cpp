@@ -37,7 +37,7 @@ class TypesForFile : public HostTest {};
 TEST_F (TypesForFile, NormalEffectGivesOneFullDescriptionAndIsOpenedThreeTimesBeforeClosing)
 {
     const ScratchFolder scratch;
-    const auto file = scratch.copy (engineFile(), "Glimmerlath.so");
+    const auto file = scratch.copy (engineFile(), libraryName ("Glimmerlath"));
     const juce::Time fileTime (2022, 12, 21, 8, 15, 30, 0, false);
     ASSERT_TRUE (file.setLastModificationTime (fileTime));
 
@@ -154,8 +154,8 @@ TEST_F (TypesForFile, ShellWhoseListNeverEndsIsCutOff)
 TEST_F (TypesForFile, FilesThatCannotBeDescribedAddNothingAndLeaveNothingLoaded)
 {
     const ScratchFolder scratch;
-    const auto textFile = scratch.text ("Text.so");
-    const auto folder = scratch.folder ("Folder.so");
+    const auto textFile = scratch.text (libraryName ("Text"));
+    const auto folder = scratch.folder (libraryName ("Folder"));
 
     struct Case { juce::String path; int descriptions; };
 
@@ -168,7 +168,7 @@ TEST_F (TypesForFile, FilesThatCannotBeDescribedAddNothingAndLeaveNothingLoaded)
         { engineFile (engine::variants::throwingClose).getFullPathName(), 1 },   // closing throws after it was described
         { textFile.getFullPathName(),                                      0 },
         { folder.getFullPathName(),                                        0 },
-        { scratch.path ("Missing.so"),                                     0 },
+        { scratch.path (libraryName ("Missing")),                          0 },
         { {},                                                              0 },
     };
 

@@ -10,6 +10,7 @@
 #include <vst2host/VSTPluginInstance.h>
 
 #include <engine/EngineProbe.h>
+#include <platform/EngineLocation.h>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,19 @@ inline juce::File engineFile (const char* variant = engine::variants::normal)
     if (juce::String (variant) == engine::variants::normal)
         return juce::File (GLIMMERLATH_ENGINE_FILE);
 
-    return juce::File (GLIMMERLATH_ENGINE_VARIANTS_DIR).getChildFile (variant).getChildFile ("Glimmerlath.so");
+    return juce::File (GLIMMERLATH_ENGINE_VARIANTS_DIR).getChildFile (variant).getChildFile (GLIMMERLATH_ENGINE_FILE_NAME);
+}
+
+/** A library file name of this system: the name and the system's library extension. */
+inline juce::String libraryName (const juce::String& name)
+{
+    return name + glimmerlath::platform::getLibraryExtension();
+}
+
+/** A library extension that this system's file test refuses: the other system's. */
+inline juce::String foreignLibraryExtension()
+{
+    return juce::String (glimmerlath::platform::getLibraryExtension()) == ".dll" ? ".so" : ".dll";
 }
 
 inline engine::EngineProbe& probe()

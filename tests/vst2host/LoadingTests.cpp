@@ -102,12 +102,12 @@ static void throwOn (engine::EngineSettings& settings, int32_t opcode)
 }
 
 INSTANTIATE_TEST_SUITE_P (, LoadFailure, ::testing::Values (
-    FailureCase { "MissingFile",     [] (const juce::File& s) { return s.getChildFile ("Glimmerlath.so"); }, nullptr },
-    FailureCase { "NotALibrary",     [] (const juce::File& s) { auto f = s.getChildFile ("Glimmerlath.so");
+    FailureCase { "MissingFile",     [] (const juce::File& s) { return s.getChildFile (libraryName ("Glimmerlath")); }, nullptr },
+    FailureCase { "NotALibrary",     [] (const juce::File& s) { auto f = s.getChildFile (libraryName ("Glimmerlath"));
                                                                 f.replaceWithText ("not a library"); return f; }, nullptr },
-    FailureCase { "Folder",          [] (const juce::File& s) { auto f = s.getChildFile ("Folder.so");
+    FailureCase { "Folder",          [] (const juce::File& s) { auto f = s.getChildFile (libraryName ("Folder"));
                                                                 f.createDirectory(); return f; }, nullptr },
-    FailureCase { "OtherExtension",  [] (const juce::File& s) { auto f = s.getChildFile ("Glimmerlath.dll");
+    FailureCase { "OtherExtension",  [] (const juce::File& s) { auto f = s.getChildFile ("Glimmerlath" + foreignLibraryExtension());
                                                                 variantFile (engine::variants::normal).copyFileTo (f); return f; }, nullptr },
     FailureCase { "NoEntryPoint",    [] (const juce::File&) { return variantFile (engine::variants::noEntry); }, nullptr },
     FailureCase { "NullEffect",      [] (const juce::File&) { return variantFile (engine::variants::nullEntry); }, nullptr },
@@ -150,7 +150,7 @@ TEST_F (Loading, TheFormatManagerPicksTheFormatByExactNameAndTheFileTest)
     const Case cases[] = {
         { "VST", engineFile().getFullPathName(),                  true,  "" },
         { "vst", engineFile().getFullPathName(),                  false, "No compatible plug-in format exists for this plug-in" },
-        { "VST", engineFile().getSiblingFile ("Missing.so").getFullPathName(), false, "No compatible plug-in format exists for this plug-in" },
+        { "VST", engineFile().getSiblingFile (libraryName ("Missing")).getFullPathName(), false, "No compatible plug-in format exists for this plug-in" },
         { "VST", engineFile (engine::variants::badMagic).getFullPathName(),   false, "Unable to load VST-2 plug-in file" },
     };
 
@@ -207,11 +207,15 @@ TEST_F (Loading, InstancesOfOneFileShareTheLibraryUntilTheLastIsGone)
     EXPECT_EQ (probe().loadedLibraries(), 0);
 }
 
-TEST_F (Loading, PathsThatDifferInLetterCaseAreDifferentLibraries)
+TEST_F (Loading, PathsThatDifferInLetterCaseAreOneLibraryOnlyWhereTheSystemIgnoresCase)
 {
+    // Windows file names ignore letter case; POSIX file systems tell them apart.
+    const int libraries = juce::File::areFileNamesCaseSensitive() ? 2 : 1;
+
+    const CapturingLogger log;
     const ScratchDirectory scratch;
-    const auto lower = scratch.folder.getChildFile ("glimmerlath.so");
-    const auto upper = scratch.folder.getChildFile ("Glimmerlath.so");
+    const auto lower = scratch.folder.getChildFile (libraryName ("glimmerlath"));
+    const auto upper = scratch.folder.getChildFile (libraryName ("Glimmerlath"));
     ASSERT_TRUE (engineFile().copyFileTo (lower));
     ASSERT_TRUE (engineFile().copyFileTo (upper));
 
@@ -220,8 +224,12 @@ TEST_F (Loading, PathsThatDifferInLetterCaseAreDifferentLibraries)
     ASSERT_NE (a.instance, nullptr);
     ASSERT_NE (b.instance, nullptr);
 
-    EXPECT_EQ (ModuleHandle::openModules().size(), 2);
-    EXPECT_EQ (probe().loadedLibraries(), 2);
+    EXPECT_EQ (ModuleHandle::openModules().size(), libraries);
+    EXPECT_EQ (probe().loadedLibraries(), libraries);
+
+    const auto lines = log.lines();
+    EXPECT_EQ (std::count_if (lines.begin(), lines.end(), [] (const juce::String& line) { return line.startsWith ("Attempting to load VST: "); }),
+               libraries);
 
     a.instance.reset();
     b.instance.reset();
@@ -230,7 +238,7 @@ TEST_F (Loading, PathsThatDifferInLetterCaseAreDifferentLibraries)
 TEST_F (Loading, TheLibraryExtensionIsMatchedIgnoringCase)
 {
     const ScratchDirectory scratch;
-    const auto file = scratch.folder.getChildFile ("Engine.SO");
+    const auto file = scratch.folder.getChildFile (libraryName ("Engine").toUpperCase());
     ASSERT_TRUE (engineFile().copyFileTo (file));
 
     auto created = create (file);
@@ -343,6 +351,7 @@ INSTANTIATE_TEST_SUITE_P (, GeneralAnswers, ::testing::ValuesIn (generalCases())
 //==============================================================================
 TEST (ProductString, DependsOnTheHostKindAndItsExecutableName)
 {
+    // Paths written with '/', given with the system's separator.
     struct Case { bool reason, reaper; const char* path; const char* expected; };
 
     const Case cases[] = {
@@ -360,5 +369,8 @@ TEST (ProductString, DependsOnTheHostKindAndItsExecutableName)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (VSTPluginInstance::chooseProductString (c.reason, c.reaper, c.path), c.expected) << c.path;
+    {
+        const auto path = juce::String (c.path).replaceCharacter ('/', juce::File::getSeparatorChar());
+        EXPECT_EQ (VSTPluginInstance::chooseProductString (c.reason, c.reaper, path), c.expected) << path;
+    }
 }

@@ -48,11 +48,12 @@ juce::Array<ModuleHandle*>& ModuleHandle::openModules()
 
 ModuleHandle::Ptr ModuleHandle::findOrLoadModule (const juce::File& file)
 {
-    // Exact comparison: the file systems underneath are case-sensitive.
+    // Paths compare as the system compares file names: ignoring letter case on
+    // Windows, exactly on the case-sensitive POSIX file systems.
     const auto path = file.getFullPathName();
 
     for (auto* module : openModules())
-        if (module->file.getFullPathName() == path)
+        if (module->file == file)
             return Ptr (module);
 
     const CallbackNestingGuard guard;
