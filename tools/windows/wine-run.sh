@@ -28,6 +28,10 @@ if [ ! -e "$ready" ]; then
         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" "$wine" wineboot --init </dev/null >/dev/null 2>&1
         wineserver -w
         [ -f "$prefix/system.reg" ] || { echo "wine-run.sh: could not create the Wine prefix $prefix" >&2; exit 1; }
+        # Xvfb runs no window manager: unmanaged windows close at once instead of
+        # Wine waiting for a manager's answer each time a top-level window goes.
+        "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+        wineserver -w
         touch "$ready"
     fi
     exec 9>&-
