@@ -83,14 +83,7 @@ set_target_properties(glimmerlath_vst3 PROPERTIES
 
 # The stand-in engine inside the bundle (candidate B), so the built module works on its own.
 if(TARGET glimmerlath_engine)
-    set(bundle_engine "${GLIMMERLATH_VST3_BUNDLE}/Contents/Resources/Glimmerlath.dll")
-    add_custom_command(OUTPUT "${bundle_engine}"
-        COMMAND "${CMAKE_COMMAND}" -E make_directory "${GLIMMERLATH_VST3_BUNDLE}/Contents/Resources"
-        COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:glimmerlath_engine>" "${bundle_engine}"
-        DEPENDS glimmerlath_engine
-        COMMENT "Placing the stand-in engine in Glimmerlath.vst3")
-    add_custom_target(glimmerlath_vst3_engine ALL DEPENDS "${bundle_engine}")
-    add_dependencies(glimmerlath_vst3 glimmerlath_vst3_engine)
+    glimmerlath_place_engine(glimmerlath_vst3 "${GLIMMERLATH_VST3_BUNDLE}/Contents/Resources" "in Glimmerlath.vst3")
 endif()
 
 #==============================================================================
@@ -116,11 +109,5 @@ set_target_properties(glimmerlath_aax_module PROPERTIES
 
 # The stand-in engine beside the module (candidate A), so the built module works on its own.
 if(TARGET glimmerlath_engine)
-    set(sibling_engine "${GLIMMERLATH_AAX_MODULE_FOLDER}/Glimmerlath.dll")
-    add_custom_command(OUTPUT "${sibling_engine}"
-        COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:glimmerlath_engine>" "${sibling_engine}"
-        DEPENDS glimmerlath_engine
-        COMMENT "Placing the stand-in engine beside Glimmerlath.aaxdll")
-    add_custom_target(glimmerlath_aax_module_engine ALL DEPENDS "${sibling_engine}")
-    add_dependencies(glimmerlath_aax_module glimmerlath_aax_module_engine)
+    glimmerlath_place_engine(glimmerlath_aax_module "${GLIMMERLATH_AAX_MODULE_FOLDER}" "beside Glimmerlath.aaxdll")
 endif()
