@@ -100,20 +100,14 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
     // The engine found through the user's "VST Path" setting in a private folder;
     // the folder may go once the engines are loaded.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("glimmerlath-fuzz", {}, false);
-    home.createDirectory();
-    adaptertest::setConfigHome (home.getChildFile ("config"));
-
     {
+        const testsupport::PrivateUserSettings settings;
         const adaptertest::InstalledEngine installed;
         adapters = new AdapterAudioProcessor*[numKinds];
 
         for (int i = 0; i < numKinds; ++i)
             adapters[i] = createAdapter (adapterKinds[i]).release();
     }
-
-    home.deleteRecursively();
 
     if (const auto folder = fuzzsupport::seedFolder(); folder != juce::File())
         writeSeeds (folder);
