@@ -115,7 +115,7 @@ namespace
 TEST (AAXModuleEditor, TheEnginesEditorLivesInTheContainersWindow)
 {
     if (! haveDisplay())
-        GTEST_SKIP() << "no display";
+        GTEST_FAIL() << "no display: the editor tests need X (tools/test.sh starts Xvfb)";
 
     ViewHost view (builtModule());
     ASSERT_NE (view.parentWindow, 0u);
@@ -155,7 +155,7 @@ TEST (AAXModuleEditor, TheEnginesEditorLivesInTheContainersWindow)
 TEST (AAXModuleEditor, ReleasingEverythingGivesEveryReferenceBack)
 {
     if (! haveDisplay())
-        GTEST_SKIP() << "no display";
+        GTEST_FAIL() << "no display: the editor tests need X (tools/test.sh starts Xvfb)";
 
     {
         ViewHost view (builtModule());
@@ -182,7 +182,7 @@ TEST (AAXModuleEditor, ReleasingEverythingGivesEveryReferenceBack)
 TEST (AAXModuleEditor, WithoutAnEngineTheMissingEngineEditorFillsTheContainer)
 {
     if (! haveDisplay())
-        GTEST_SKIP() << "no display";
+        GTEST_FAIL() << "no display: the editor tests need X (tools/test.sh starts Xvfb)";
 
     ViewHost view (moduleWithoutEngine());
     ASSERT_EQ (parameterCount (view.effect), 1);                                      // the master bypass alone

@@ -128,7 +128,7 @@ TEST_F (AdapterEngineEditorTest, TheEngineEditorIsHeldByTheAdaptersOwnAndCannotB
 TEST_F (AdapterEngineEditorTest, OnScreenItFollowsTheEngineAndOpensAgainAfterClosing)
 {
     if (needsDisplay())
-        GTEST_SKIP() << "no display";
+        GTEST_FAIL() << "no display: the editor tests need X (tools/test.sh starts Xvfb)";
 
     load();
 

@@ -29,7 +29,7 @@ namespace
 TEST (Vst3Editor, TheEngineEditorLivesInTheHostWindowFollowsTheEngineTakesKeysAndCloses)
 {
     if (! hasDisplay())
-        GTEST_SKIP() << "no display";
+        GTEST_FAIL() << "no display: the editor tests need X (tools/test.sh starts Xvfb)";
 
     const Installation installation;
     installation.placeEngine ({});
@@ -128,7 +128,7 @@ namespace
 TEST (Vst3Editor, AThirdPartyVst2PlugInShowsItsEditorInTheHostWindow)
 {
     if (! hasDisplay())
-        GTEST_SKIP() << "no display";
+        GTEST_FAIL() << "no display: the editor tests need X (tools/test.sh starts Xvfb)";
 
     const juce::File equaliser ("/usr/lib/vst/3BandEQ-vst.so");
     ASSERT_TRUE (equaliser.existsAsFile()) << "install dpf-plugins-vst";
@@ -170,7 +170,7 @@ TEST (Vst3Editor, AThirdPartyVst2PlugInShowsItsEditorInTheHostWindow)
 TEST (Vst3Editor, WithoutAnEngineTheHostWindowShowsTheMissingEngineMessage)
 {
     if (! hasDisplay())
-        GTEST_SKIP() << "no display";
+        GTEST_FAIL() << "no display: the editor tests need X (tools/test.sh starts Xvfb)";
 
     const Installation installation;
     auto plugin = installation.load();

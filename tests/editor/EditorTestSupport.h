@@ -45,7 +45,7 @@ protected:
         HostTest::SetUp();
 
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "no display";
+            GTEST_FAIL() << "no display: the editor tests need X (tools/test.sh starts Xvfb)";
     }
 
     void TearDown() override

@@ -29,7 +29,7 @@ TEST_F (ThirdPartyEditor, ThreeBandEqualiserOpensInsideTheHostWindow)
     const juce::File file ("/usr/lib/vst/3BandEQ-vst.so");
 
     if (! file.existsAsFile())
-        GTEST_SKIP() << file.getFullPathName() << " is missing: install Debian's dpf-plugins-vst to run this test";
+        GTEST_FAIL() << file.getFullPathName() << " is missing: install Debian's dpf-plugins-vst to run this test";
 
     keepResident ("/usr/lib/vst/3BandEQ-vst.so");
     keepResident ("/usr/lib/x86_64-linux-gnu/libGLX_mesa.so.0");

@@ -37,7 +37,7 @@ namespace
 TEST_F (EngineTest, EditorIsAChildWindowThatResizesAndRecordsKeys)
 {
     if (! hasDisplay())
-        GTEST_SKIP() << "no display";
+        GTEST_FAIL() << "no display: the editor tests need X (tools/test.sh starts Xvfb)";
 
     ParentWindow parent (1400, 1000);
     ASSERT_NE (parent.window, 0u);
@@ -102,7 +102,7 @@ TEST_F (EngineTest, EditorIsAChildWindowThatResizesAndRecordsKeys)
 TEST_F (EngineTest, EditorSettingsGiveOddEditors)
 {
     if (! hasDisplay())
-        GTEST_SKIP() << "no display";
+        GTEST_FAIL() << "no display: the editor tests need X (tools/test.sh starts Xvfb)";
 
     ParentWindow parent (400, 300);
     auto* parentHandle = parent.handle();

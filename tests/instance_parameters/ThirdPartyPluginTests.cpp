@@ -14,7 +14,7 @@ TEST_F (ThirdPartyPlugin, ThreeBandEqualiserListsItsParametersWithNamesAndTexts)
     const juce::File file ("/usr/lib/vst/3BandEQ-vst.so");
 
     if (! file.existsAsFile())
-        GTEST_SKIP() << file.getFullPathName() << " is missing: install Debian's dpf-plugins-vst to run this test";
+        GTEST_FAIL() << file.getFullPathName() << " is missing: install Debian's dpf-plugins-vst to run this test";
 
     VSTPluginFormat format;
     juce::String error;

@@ -48,9 +48,9 @@ namespace
     }
 }
 
-#define SKIP_WITHOUT(file) \
+#define REQUIRE_INSTALLED(file) \
     if (! (file).existsAsFile()) \
-        GTEST_SKIP() << "dpf-plugins-vst is not installed: " << (file).getFullPathName() << " is missing"
+        GTEST_FAIL() << "dpf-plugins-vst is not installed: " << (file).getFullPathName() << " is missing"
 
 class RealEngines : public ::testing::Test
 {
@@ -64,7 +64,7 @@ protected:
 TEST_F (RealEngines, EqualiserCutsItsLowBandAndPassesTheRest)
 {
     const auto file = pluginFolder.getChildFile ("3BandEQ-vst.so");
-    SKIP_WITHOUT (file);
+    REQUIRE_INSTALLED (file);
 
     auto equaliser = load (file, 44100.0, 512);
     ASSERT_NE (equaliser, nullptr);
@@ -96,7 +96,7 @@ TEST_F (RealEngines, EqualiserCutsItsLowBandAndPassesTheRest)
 TEST_F (RealEngines, SynthesiserPlaysTheNotesItIsSent)
 {
     const auto file = pluginFolder.getChildFile ("Kars-vst.so");
-    SKIP_WITHOUT (file);
+    REQUIRE_INSTALLED (file);
 
     auto synth = load (file, 44100.0, 256);
     ASSERT_NE (synth, nullptr);

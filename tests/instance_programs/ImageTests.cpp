@@ -346,7 +346,7 @@ TEST_F (ProgramTest, ARealThirdPartyPluginComesBackFromItsBankImage)
     const juce::File file ("/usr/lib/vst/MVerb-vst.so");
 
     if (! file.existsAsFile())
-        GTEST_SKIP() << file.getFullPathName() << " is missing: install Debian's dpf-plugins-vst to run this test";
+        GTEST_FAIL() << file.getFullPathName() << " is missing: install Debian's dpf-plugins-vst to run this test";
 
     auto source = create (file);
     ASSERT_NE (source.instance, nullptr) << source.error;

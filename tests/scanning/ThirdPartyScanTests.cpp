@@ -16,7 +16,7 @@ TEST_F (ThirdPartyScan, EveryInstalledPluginGivesOneSensibleDescriptionAndIsUnlo
     const auto files = format.searchPathsForPlugins (juce::FileSearchPath ("/usr/lib/vst"), true);
 
     if (files.isEmpty())
-        GTEST_SKIP() << "no VST2 plug-ins under /usr/lib/vst: install Debian's dpf-plugins-vst to run this test";
+        GTEST_FAIL() << "no VST2 plug-ins under /usr/lib/vst: install Debian's dpf-plugins-vst to run this test";
 
     std::set<int> uids;
 
