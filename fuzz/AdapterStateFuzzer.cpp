@@ -38,18 +38,12 @@ namespace
 
     std::unique_ptr<AdapterAudioProcessor> createAdapter (const AdapterKind& kind)
     {
-        auto& probe = engine::EngineProbe::get();
-        probe.setConfigure ([kind] (const std::string&, engine::EngineSettings& s)
+        auto adapter = adaptertest::makeAdapter (kind.wrapper, [kind] (engine::EngineSettings& s)
         {
             s.programChunks = kind.programChunks;
             s.numPrograms = kind.numPrograms;
             s.numParams = kind.numParams;
         });
-
-        Processor::setTypeOfNextNewPlugin (kind.wrapper);
-        auto adapter = std::make_unique<AdapterAudioProcessor>();
-        Processor::setTypeOfNextNewPlugin (Processor::wrapperType_Undefined);
-        probe.resetConfigure();
 
         if (adapter->getEngineInstance() == nullptr)
         {

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
+source tools/display.sh
 
 install_missing_packages
 
@@ -38,27 +39,8 @@ cmake --build build-sanitize -j"$jobs"
 GLIMMERLATH_FUZZ_JOBS=4 bash tools/fuzz.sh 20 >"$fuzz_log" 2>&1 &
 fuzz_pid=$!
 
-# Editor tests need a display: start a private Xvfb unless one is given.
-if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        break
-    done
-    for _ in $(seq 1 50); do
-        xdpyinfo >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    # No window manager runs here: intern the atoms JUCE's windows expect from
-    # one. JUCE looks them up without creating them, and on a fresh server a
-    # missing one is a fatal X error.
-    for atom in WM_STATE WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW WM_CHANGE_STATE \
-                _NET_WM_PING _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
-        xprop -root -f "$atom" 32c -set "$atom" 0 && xprop -root -remove "$atom"
-    done
-fi
+# Editor tests need a display: a private Xvfb unless one is given.
+start_private_display 90 140
 
 status=0
 ctest --test-dir build --output-on-failure -j"$jobs" || status=1

@@ -105,6 +105,8 @@ void CustomPlayHead::updateFromHost()
 
     if (const auto position = host != nullptr ? host->getPosition() : Optional<PositionInfo>())
     {
+        // A plain byte copy: the member-wise assignment costs measurably more per block.
+        static_assert (std::is_trivially_copyable_v<PositionInfo>);
         std::memcpy (&lastPosition, &*position, sizeof (PositionInfo));
         fillRecordDefaults (lastPosition);
     }

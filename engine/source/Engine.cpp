@@ -321,13 +321,7 @@ vst2::IntPtr Engine::processEvents (int32_t index, vst2::IntPtr value, void* ptr
 
     if (observed)
     {
-        auto event = makeEvent (EngineEventKind::dispatch, &effect);
-        event.opcode = opcode;
-        event.index = index;
-        event.value = value;
-        event.ptr = ptr;
-        event.opt = opt;
-        event.result = 1;
+        auto event = makeCallEvent (EngineEventKind::dispatch, &effect, opcode, index, value, ptr, opt, 1);
         event.text = "";
         report (event);
     }
@@ -596,13 +590,7 @@ vst2::IntPtr Engine::dispatch (int32_t opcode, int32_t index, vst2::IntPtr value
     if (! isObserved())
         return result;
 
-    auto event = makeEvent (EngineEventKind::dispatch, &effect);
-    event.opcode = opcode;
-    event.index = index;
-    event.value = value;
-    event.ptr = ptr;
-    event.opt = opt;
-    event.result = result;
+    auto event = makeCallEvent (EngineEventKind::dispatch, &effect, opcode, index, value, ptr, opt, result);
     event.text = text.c_str();
     event.data = data.empty() ? nullptr : data.data();
     event.dataSize = (int64_t) data.size();

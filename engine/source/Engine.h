@@ -32,6 +32,10 @@ extern ProbeHooks probeHooks;
 inline bool isObserved() noexcept    { return probeHooks.observer != nullptr; }
 EngineEventRecord makeEvent (EngineEventKind kind, const vst2::AEffect* effect);
 
+/** An event record of one call with its arguments and answer. */
+EngineEventRecord makeCallEvent (EngineEventKind kind, const vst2::AEffect* effect, int32_t opcode, int32_t index,
+                                 vst2::IntPtr value, void* ptr, float opt, vst2::IntPtr result);
+
 /** Calls the host and reports the call with its answer. */
 vst2::IntPtr callHostAndReport (vst2::HostCallback host, vst2::AEffect* effect, int32_t opcode,
                                 int32_t index, vst2::IntPtr value, void* ptr, float opt);

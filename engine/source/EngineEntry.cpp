@@ -171,6 +171,19 @@ EngineEventRecord makeEvent (EngineEventKind kind, const vst2::AEffect* effect)
     return event;
 }
 
+EngineEventRecord makeCallEvent (EngineEventKind kind, const vst2::AEffect* effect, int32_t opcode, int32_t index,
+                                 vst2::IntPtr value, void* ptr, float opt, vst2::IntPtr result)
+{
+    auto event = makeEvent (kind, effect);
+    event.opcode = opcode;
+    event.index = index;
+    event.value = value;
+    event.ptr = ptr;
+    event.opt = opt;
+    event.result = result;
+    return event;
+}
+
 void reportEvent (EngineEventRecord& event)
 {
     event.variant = variantName();
@@ -187,13 +200,7 @@ vst2::IntPtr callHostAndReport (vst2::HostCallback host, vst2::AEffect* effect, 
     if (! isObserved())
         return result;
 
-    auto event = makeEvent (EngineEventKind::hostCall, effect);
-    event.opcode = opcode;
-    event.index = index;
-    event.value = value;
-    event.ptr = ptr;
-    event.opt = opt;
-    event.result = result;
+    auto event = makeCallEvent (EngineEventKind::hostCall, effect, opcode, index, value, ptr, opt, result);
 
     switch (opcode)
     {

@@ -28,29 +28,6 @@ namespace
     }
 }
 
-DynamicLibrary::~DynamicLibrary()
-{
-    close();
-}
-
-DynamicLibrary::DynamicLibrary (DynamicLibrary&& other) noexcept
-    : handle (std::exchange (other.handle, nullptr)),
-      lastError (std::move (other.lastError))
-{
-}
-
-DynamicLibrary& DynamicLibrary::operator= (DynamicLibrary&& other) noexcept
-{
-    if (this != &other)
-    {
-        close();
-        handle = std::exchange (other.handle, nullptr);
-        lastError = std::move (other.lastError);
-    }
-
-    return *this;
-}
-
 bool DynamicLibrary::open (const juce::File& file)
 {
     close();

@@ -18,14 +18,6 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
 {
-    std::unique_ptr<AdapterAudioProcessor> makeAdapter (Processor::WrapperType type = Processor::wrapperType_VST3)
-    {
-        Processor::setTypeOfNextNewPlugin (type);
-        auto adapter = std::make_unique<AdapterAudioProcessor>();
-        Processor::setTypeOfNextNewPlugin (Processor::wrapperType_Undefined);
-        return adapter;
-    }
-
     // What a wrapper does before the first block.
     void prepareAsWrapper (AdapterAudioProcessor& adapter, int blockSize = 256)
     {

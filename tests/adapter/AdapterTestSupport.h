@@ -1,10 +1,12 @@
 #pragma once
 
 // Shared pieces of the adapter tests: the user's "VST Path" setting, a maker
-// folder holding the stand-in engine, and pumping of the message thread.
+// folder holding the stand-in engine, making an adapter as a wrapper does, and
+// pumping of the message thread.
 
 #include "../support/MessageLoop.h"
 #include "../support/UserVstPath.h"
+#include <adapter/AdapterAudioProcessor.h>
 #include <engine/EngineProbe.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -69,6 +71,29 @@ public:
 private:
     juce::TemporaryFile root;
 };
+
+/** An adapter made as the given wrapper makes it; `configure` adjusts the
+    engine instances it creates (the probe's settings are left alone without it).
+*/
+inline std::unique_ptr<AdapterAudioProcessor> makeAdapter (juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_VST3,
+                                                           const std::function<void (engine::EngineSettings&)>& configure = {})
+{
+    using Processor = juce::AudioProcessor;
+
+    if (configure)
+        probe().setConfigure ([configure] (const std::string&, engine::EngineSettings& settings) { configure (settings); });
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    Processor::setTypeOfNextNewPlugin (type);
+    auto adapter = std::make_unique<AdapterAudioProcessor>();
+    Processor::setTypeOfNextNewPlugin (Processor::wrapperType_Undefined);
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    if (configure)
+        probe().resetConfigure();
+
+    return adapter;
+}
 
 using testsupport::pump;
 using testsupport::pumpUntil;

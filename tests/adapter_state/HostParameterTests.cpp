@@ -20,22 +20,6 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace
 {
-    std::unique_ptr<AdapterAudioProcessor> makeAdapter (Processor::WrapperType type,
-                                                        std::function<void (engine::EngineSettings&)> configure = {})
-    {
-        probe().setConfigure ([configure] (const std::string&, engine::EngineSettings& settings)
-        {
-            if (configure)
-                configure (settings);
-        });
-
-        Processor::setTypeOfNextNewPlugin (type);
-        auto adapter = std::make_unique<AdapterAudioProcessor>();
-        Processor::setTypeOfNextNewPlugin (Processor::wrapperType_Undefined);
-        probe().resetConfigure();
-        return adapter;
-    }
-
     /** The host type the next processors learn, for the life of this object. */
     struct ScopedHostType
     {

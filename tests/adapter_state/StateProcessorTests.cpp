@@ -25,21 +25,6 @@ namespace
 {
     using Configure = std::function<void (engine::EngineSettings&)>;
 
-    std::unique_ptr<AdapterAudioProcessor> makeAdapter (Processor::WrapperType type, const Configure& configure = {})
-    {
-        probe().setConfigure ([configure] (const std::string&, engine::EngineSettings& settings)
-        {
-            if (configure)
-                configure (settings);
-        });
-
-        Processor::setTypeOfNextNewPlugin (type);
-        auto adapter = std::make_unique<AdapterAudioProcessor>();
-        Processor::setTypeOfNextNewPlugin (Processor::wrapperType_Undefined);
-        probe().resetConfigure();
-        return adapter;
-    }
-
     Bytes saveState (AdapterAudioProcessor& adapter)
     {
         juce::MemoryBlock block;

@@ -186,14 +186,7 @@ TEST_F (ProgramTest, ABankWithoutChunksWritesTheLiveProgramFirstAndPutsItBack)
     engine->changeProgramName (2, "Live Edit");
 
     // This effect drops unsaved changes to the gain whenever a program is selected.
-    const auto original = engine.effect->dispatcher;
-    DispatcherOverride dispatcher (engine.effect);
-    dispatcher.answer (vst2::effSetProgram, [&] (int32_t index, vst2::IntPtr value, void* ptr)
-                       {
-                           const auto result = original (engine.effect, vst2::effSetProgram, index, value, ptr, 0.0f);
-                           engine.effect->setParameter (engine.effect, engine::kParamGain, 0.0f);
-                           return result;
-                       });
+    const ProgramSelectDropsGain dropsGain (engine.effect);
     probe().clear();
 
     const auto image = engine.image (true);

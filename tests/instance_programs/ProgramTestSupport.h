@@ -108,6 +108,30 @@ inline std::function<void (engine::EngineSettings&)> plainEngine (int32_t numPro
     };
 }
 
+/** While it lives, the effect drops unsaved changes to the gain whenever a
+    program is selected.
+*/
+class ProgramSelectDropsGain
+{
+public:
+    explicit ProgramSelectDropsGain (vst2::AEffect* e) : effect (e), original (e->dispatcher), dispatcher (e)
+    {
+        dispatcher.answer (vst2::effSetProgram, [this] (int32_t index, vst2::IntPtr value, void* ptr)
+                           {
+                               const auto result = original (effect, vst2::effSetProgram, index, value, ptr, 0.0f);
+                               effect->setParameter (effect, engine::kParamGain, 0.0f);
+                               return result;
+                           });
+    }
+
+private:
+    vst2::AEffect* const effect;
+    const vst2::DispatcherProc original;
+    instancetest::DispatcherOverride dispatcher;
+
+    JUCE_DECLARE_NON_COPYABLE (ProgramSelectDropsGain)
+};
+
 /** Every program test starts and ends like the other host-layer tests. */
 using ProgramTest = hosttest::HostTest;
 

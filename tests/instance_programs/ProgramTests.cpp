@@ -161,14 +161,7 @@ TEST_F (ProgramTest, ProgramNamesAreCollectedByWalkingAnEffectThatDoesNotNameThe
     // After a bank chunk is loaded the walk runs again. Selecting a program here
     // drops its unsaved gain; the walk must put the live value back.
     const auto bank = engine.image (true);
-    const auto original = engine.effect->dispatcher;
-    DispatcherOverride dispatcher (engine.effect);
-    dispatcher.answer (vst2::effSetProgram, [&] (int32_t index, vst2::IntPtr value, void* ptr)
-                       {
-                           const auto result = original (engine.effect, vst2::effSetProgram, index, value, ptr, 0.0f);
-                           engine.effect->setParameter (engine.effect, engine::kParamGain, 0.0f);
-                           return result;
-                       });
+    const ProgramSelectDropsGain dropsGain (engine.effect);
     probe().clear();
 
     EXPECT_TRUE (engine.load (bank));

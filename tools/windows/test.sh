@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/packages.sh
+source tools/display.sh
 
 install_missing_packages
 
@@ -30,19 +31,7 @@ trap cleanup EXIT
 # Windows programs that open windows need a display: a private Xvfb unless one
 # is given. Set before anything runs under Wine: every program of the run must
 # see the same display as the Wine server's desktop.
-if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 141 199); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        break
-    done
-    for _ in $(seq 1 50); do
-        xdpyinfo >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-fi
+start_private_display 141 199
 
 # The Wine prefix takes a while to create and is not needed before the first
 # test program links: make it meanwhile. The image libraries are needed by the
