@@ -62,10 +62,25 @@ finish()
 
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; finish; exit 143' TERM INT
 
-"$wine" "$@" </dev/null >"$output" 2>"$errors" &
-pid=$!
-wait "$pid"
-status=$?
-pid=""
+run()
+{
+    "$wine" "$@" </dev/null >"$output" 2>"$errors" &
+    pid=$!
+    wait "$pid"
+    status=$?
+    pid=""
+}
+
+run "$@"
+
+# Every program run here writes something. A failure with no output at all is
+# Wine not getting the program started (seen now and then on a loaded machine):
+# start it once more, and say so.
+if [ $status -ne 0 ] && [ ! -s "$output" ] && [ ! -s "$errors" ]; then
+    first=$status
+    run "$@"
+    echo "wine-run.sh: $1 ended with $first before writing anything; started again" >>"$errors"
+fi
+
 finish
 exit $status
