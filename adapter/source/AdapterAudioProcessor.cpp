@@ -1,6 +1,7 @@
 #include "adapter/AdapterAudioProcessor.h"
 #include "adapter/EngineCandidates.h"
 #include "adapter/ModuleIdentity.h"
+#include "adapter/Vst3ParameterIDs.h"
 
 #include "platform/EngineLocation.h"
 #include "vst2host/EffectText.h"
@@ -165,6 +166,10 @@ void AdapterAudioProcessor::buildParameterNames()
                                                        : "internal_" + juce::String (i));
         }
     }
+
+    // The numbered AAX names are unique already; under VST3 an id the name gives may be taken.
+    parameterIDs = isAAX ? parameterNames
+                         : Vst3ParameterIDs::makeIdentifiers (parameterNames, getNumPrograms());
 }
 
 bool AdapterAudioProcessor::isParameterVisible (int index) const

@@ -46,7 +46,7 @@ juce::String AdapterAudioProcessor::getParameterName (int index, int maximumStri
 
 juce::String AdapterAudioProcessor::getParameterID (int index)
 {
-    return getParameterName (index);
+    return juce::isPositiveAndBelow (index, parameterIDs.size()) ? parameterIDs[index] : juce::String();
 }
 
 float AdapterAudioProcessor::getParameter (int index)

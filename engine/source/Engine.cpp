@@ -28,9 +28,16 @@ namespace
         { "Brickwall", 0.5625f, 1.0f, 0.0f, 11.0f / 12, 0.02f, 0.5f },  // +3 dB, ceiling -1 dB
     };
 
+   #ifdef GLIMMERLATH_ENGINE_CLASHING_NAMES
+    // Ceiling named like Gain, and Release with a one-letter name.
+    const char* const namedParameters[kNumNamedParams] = {
+        "Gain", "-link", "Drive", "~meter", "Gain", "X", "", "Limiter Lookahead Time (ms)"
+    };
+   #else
     const char* const namedParameters[kNumNamedParams] = {
         "Gain", "-link", "Drive", "~meter", "Ceiling", "Release", "", "Limiter Lookahead Time (ms)"
     };
+   #endif
 
     // Copies text into a host buffer of at least `capacity` bytes, always terminated.
     void writeText (void* ptr, const std::string& text, size_t capacity)

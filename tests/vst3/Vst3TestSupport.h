@@ -4,6 +4,7 @@
 // own VST3 hosting: a private copy of the module with engine copies where a test
 // wants them, and what the host sees of the engine's parameters.
 
+#include "../support/EngineFiles.h"
 #include "../support/UserVstPath.h"
 
 #include <Vst3Host.h>
@@ -19,7 +20,7 @@ namespace engine = glimmerlath::engine;
 
 inline engine::EngineProbe& probe()     { return engine::EngineProbe::get(); }
 
-inline juce::File builtEngine()         { return juce::File (GLIMMERLATH_ENGINE_FILE); }
+inline juce::File builtEngine()         { return testsupport::engineFile(); }
 
 /** The engine library's file name on this system. */
 inline juce::String engineFileName()    { return builtEngine().getFileName(); }

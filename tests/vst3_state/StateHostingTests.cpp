@@ -79,6 +79,13 @@ namespace
         return (int) effect->dispatcher (effect, vst2::effGetProgram, 0, 0, nullptr, 0.0f);
     }
 
+    /** The VST3 parameter id the host knows a parameter by. */
+    juce::String idOf (juce::AudioProcessorParameter* parameter)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+        return hosted != nullptr ? hosted->getParameterID() : juce::String();
+    }
+
     std::vector<float> engineValues (vst2::AEffect* effect)
     {
         std::vector<float> values;
@@ -130,6 +137,73 @@ TEST (Vst3State, RestoresParametersProgramAndEngineChunkIntoAFreshInstance)
     EXPECT_EQ (engineValues (freshEffect), engineValues (savedEffect));
     EXPECT_EQ (engineChunk (freshEffect), engineChunk (savedEffect));
     EXPECT_EQ (saveState (*fresh), state);
+}
+
+TEST (Vst3State, EachEngineParameterHasAnIdOfItsOwnThatCarriesItsValueIntoTheSavedState)
+{
+    const juce::StringArray normalNames { "Gain", "internal_1", "Drive", "internal_3", "Ceiling", "Release", "internal_6",
+                                          "Limiter Lookahead Time (ms)" };
+
+    // The variant names Ceiling "Gain" as well, and Release "X", whose id (88) the
+    // wrapper numbers for one of its "MIDI CC" parameters.
+    const struct { const char* variant; juce::StringArray names; std::set<int> movedIDs; } cases[] =
+    {
+        { engine::variants::normal,        normalNames, {} },
+        { engine::variants::clashingNames, { "Gain", "internal_1", "Drive", "internal_3", "Gain", "X", "internal_6",
+                                             "Limiter Lookahead Time (ms)" }, { 4, 5 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.variant);
+        const EngineBesideModule installation { testsupport::engineFile (c.variant) };
+        auto [saved, savedEffect] = installation.load();
+        ASSERT_NE (saved, nullptr);
+        ASSERT_NE (savedEffect, nullptr);
+
+        const auto& parameters = saved->getParameters();
+        std::set<juce::String> ids;
+
+        for (auto* parameter : parameters)
+            EXPECT_TRUE (ids.insert (idOf (parameter)).second)
+                << parameter->getName (256) << ": id " << idOf (parameter) << " used before";
+
+        // The engine's parameters come first; a name keeps the id it always gave, unless that was taken.
+        ASSERT_GT (parameters.size(), c.names.size());
+
+        for (int i = 0; i < c.names.size(); ++i)
+        {
+            EXPECT_EQ (parameters[i]->getName (256), c.names[i]);
+
+            if (c.movedIDs.count (i) == 0)
+                EXPECT_EQ (idOf (parameters[i]), juce::String ((juce::uint32) c.names[i].hashCode() & 0x7fffffffu)) << i;
+        }
+
+        // A value set on each parameter reaches the engine's parameter of that index
+        // (the engine writes its own meter).
+        for (int i = 0; i < c.names.size(); ++i)
+            if (i != engine::kParamMeter)
+                parameters[i]->setValueNotifyingHost ((float) (i + 1) / 16.0f);
+
+        processOneBlock (*saved);
+        const auto values = engineValues (savedEffect);
+
+        for (int i = 0; i < c.names.size(); ++i)
+            if (i != engine::kParamMeter)
+                EXPECT_EQ (values[(size_t) i], (float) (i + 1) / 16.0f) << c.names[i] << " (" << i << ")";
+
+        // The saved state brings each value back, each under its own parameter.
+        const auto state = saveState (*saved);
+        auto [fresh, freshEffect] = installation.load();
+        ASSERT_NE (fresh, nullptr);
+        fresh->setStateInformation (state.getData(), (int) state.getSize());
+        processOneBlock (*fresh);
+
+        EXPECT_EQ (engineValues (freshEffect), values);
+
+        for (int i = 0; i < c.names.size(); ++i)
+            EXPECT_EQ (fresh->getParameters()[i]->getValue(), values[(size_t) i]) << c.names[i] << " (" << i << ")";
+    }
 }
 
 TEST (Vst3State, CutStatesNeverBreakTheInstance)

@@ -126,6 +126,7 @@ public:
     const juce::PluginDescription& getEngineDescription() const noexcept  { return engineDescription; }
     const juce::String& getEngineLoadError() const noexcept           { return engineLoadError; }
     const juce::StringArray& getParameterNames() const noexcept       { return parameterNames; }
+    const juce::StringArray& getParameterIDs() const noexcept         { return parameterIDs; }
     bool isMonoInput() const noexcept                                 { return monoInput; }
     bool isSetParameterSuppressed() const noexcept                    { return suppressSetParameter; }
 
@@ -150,6 +151,7 @@ private:
     //==============================================================================
     juce::int32 numEngineParams = 0;
     juce::StringArray parameterNames;
+    juce::StringArray parameterIDs;
     bool monoInput = false;
     vst2::AEffect* engineEffect = nullptr;
     std::unique_ptr<juce::AudioPluginInstance> engineInstance;

@@ -47,6 +47,7 @@ namespace variants
     constexpr const char* vstxmlFile      = "vstxml-file";        // Glimmerlath.vstxml beside the library
     constexpr const char* vstxmlBoth      = "vstxml-both";        // both; the file names parameter 0 differently
     constexpr const char* accumulating    = "accumulating";       // no effFlagsCanReplacing
+    constexpr const char* clashingNames   = "clashing-names";     // Ceiling named "Gain", Release named "X"
 }
 
 /** The sub-plug-ins of the shell variant, in the order effShellGetNextPlugin lists them. */
