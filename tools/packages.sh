@@ -5,7 +5,7 @@ GLIMMERLATH_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libfreetype-dev
     xvfb xauth x11-utils x11-apps
-    dpf-plugins-vst
+    dpf-plugins-vst lsp-plugins-vst
     clang libclang-rt-14-dev
 )
 

@@ -141,25 +141,41 @@ TEST (Vst3State, RestoresParametersProgramAndEngineChunkIntoAFreshInstance)
 
 TEST (Vst3State, EachEngineParameterHasAnIdOfItsOwnThatCarriesItsValueIntoTheSavedState)
 {
-    const juce::StringArray normalNames { "Gain", "internal_1", "Drive", "internal_3", "Ceiling", "Release", "internal_6",
-                                          "Limiter Lookahead Time (ms)" };
-
-    // The variant names Ceiling "Gain" as well, and Release "X", whose id (88) the
-    // wrapper numbers for one of its "MIDI CC" parameters.
-    const struct { const char* variant; juce::StringArray names; std::set<int> movedIDs; } cases[] =
+    // The stand-in variant names Ceiling "Gain" as well, and Release "X"; Debian's LSP
+    // delay compensator has the parameters "m" and "t". "X", "m" and "t" give ids (88,
+    // 109, 116) that the wrapper numbers for its own "MIDI CC" parameters.
+    struct Case
     {
-        { engine::variants::normal,        normalNames, {} },
-        { engine::variants::clashingNames, { "Gain", "internal_1", "Drive", "internal_3", "Gain", "X", "internal_6",
-                                             "Limiter Lookahead Time (ms)" }, { 4, 5 } },
+        const char* name;
+        juce::File engine;
+        juce::StringArray names;
+        std::set<int> movedIDs;
+        std::vector<int> valueChecked;      // the parameters a value is set on and read back
     };
+
+    std::vector<Case> cases
+    {
+        { "stand-in engine", testsupport::engineFile(),
+          { "Gain", "internal_1", "Drive", "internal_3", "Ceiling", "Release", "internal_6", "Limiter Lookahead Time (ms)" },
+          {}, { 0, 1, 2, 4, 5, 6, 7 } },
+        { "names clashing", testsupport::engineFile (engine::variants::clashingNames),
+          { "Gain", "internal_1", "Drive", "internal_3", "Gain", "X", "internal_6", "Limiter Lookahead Time (ms)" },
+          { 4, 5 }, { 0, 1, 2, 4, 5, 6, 7 } },
+    };
+
+   #if ! JUCE_WINDOWS
+    cases.push_back ({ "LSP delay compensator", juce::File ("/usr/lib/vst/lsp-plugins/comp-delay-mono.so"),
+                       { "bypass", "mode", "ramp", "samp", "m", "cm", "t", "time", "dry", "wet", "g_out" },
+                       { 4, 6 }, {} });
+   #endif
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.variant);
-        const EngineBesideModule installation { testsupport::engineFile (c.variant) };
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (c.engine.existsAsFile()) << c.engine.getFullPathName() << ": install lsp-plugins-vst";
+        const EngineBesideModule installation { c.engine };
         auto [saved, savedEffect] = installation.load();
         ASSERT_NE (saved, nullptr);
-        ASSERT_NE (savedEffect, nullptr);
 
         const auto& parameters = saved->getParameters();
         std::set<juce::String> ids;
@@ -179,20 +195,22 @@ TEST (Vst3State, EachEngineParameterHasAnIdOfItsOwnThatCarriesItsValueIntoTheSav
                 EXPECT_EQ (idOf (parameters[i]), juce::String ((juce::uint32) c.names[i].hashCode() & 0x7fffffffu)) << i;
         }
 
-        // A value set on each parameter reaches the engine's parameter of that index
-        // (the engine writes its own meter).
-        for (int i = 0; i < c.names.size(); ++i)
-            if (i != engine::kParamMeter)
-                parameters[i]->setValueNotifyingHost ((float) (i + 1) / 16.0f);
+        if (c.valueChecked.empty())
+            continue;
+
+        // A value set on a parameter reaches the engine's parameter of that index...
+        ASSERT_NE (savedEffect, nullptr);
+
+        for (auto i : c.valueChecked)
+            parameters[i]->setValueNotifyingHost ((float) (i + 1) / 16.0f);
 
         processOneBlock (*saved);
         const auto values = engineValues (savedEffect);
 
-        for (int i = 0; i < c.names.size(); ++i)
-            if (i != engine::kParamMeter)
-                EXPECT_EQ (values[(size_t) i], (float) (i + 1) / 16.0f) << c.names[i] << " (" << i << ")";
+        for (auto i : c.valueChecked)
+            EXPECT_EQ (values[(size_t) i], (float) (i + 1) / 16.0f) << c.names[i] << " (" << i << ")";
 
-        // The saved state brings each value back, each under its own parameter.
+        // ...and the saved state brings it back into a fresh instance, under the same parameter.
         const auto state = saveState (*saved);
         auto [fresh, freshEffect] = installation.load();
         ASSERT_NE (fresh, nullptr);
@@ -201,7 +219,7 @@ TEST (Vst3State, EachEngineParameterHasAnIdOfItsOwnThatCarriesItsValueIntoTheSav
 
         EXPECT_EQ (engineValues (freshEffect), values);
 
-        for (int i = 0; i < c.names.size(); ++i)
+        for (auto i : c.valueChecked)
             EXPECT_EQ (fresh->getParameters()[i]->getValue(), values[(size_t) i]) << c.names[i] << " (" << i << ")";
     }
 }
