@@ -206,8 +206,8 @@ Result callSlot (const void* pluginInterface, int slot, Args... args)
     return function (pluginInterface, args...);
 }
 
-/** A text object as a host passes one for text outputs: a table with a two-entry
-    virtual destructor (Itanium), then Length, MaxLength, Get, Set, AssignText, Assign.
+/** A text object as a host passes one for text outputs. Its table is the host's:
+    one destructor slot, then Length, MaxLength, Get, Set, AssignText, Assign.
 */
 struct HostString
 {
@@ -219,7 +219,7 @@ struct HostString
 
     const void* const* table;                       // first, as in every object with a table
     std::string text;
-    std::vector<std::string> operations;            // "Set", "AssignText", "Assign"
+    std::vector<std::string> operations;            // "destructor", "Set", "AssignText", "Assign"
 };
 
 } // namespace aaxhost
