@@ -150,15 +150,12 @@ namespace
             }
             else if constexpr (std::is_same_v<Pointee, void*>)
             {
+                // Objects handed out this way (feature objects, their property objects) stay
+                // the host's: the plug-in gets no reference and gives none back.
                 const auto found = object.objectOutputs.find ({ Slot, index });
 
                 if (found != object.objectOutputs.end())
-                {
                     *argument = found->second;
-
-                    if (found->second != nullptr)
-                        ++found->second->object->references;
-                }
             }
         }
     }

@@ -98,7 +98,7 @@ public:
 
     std::map<int, int64_t> results;                          // slot -> value returned
     std::map<std::pair<int, int>, double> outputs;           // (slot, argument) -> value written through that pointer
-    std::map<std::pair<int, int>, Interface*> objectOutputs; // (slot, argument) -> interface written, with a reference
+    std::map<std::pair<int, int>, Interface*> objectOutputs; // (slot, argument) -> interface written, lent without a reference
     std::map<int32_t, int32_t> properties;                   // property maps: integer properties
     std::map<int32_t, const void*> pointerProperties;        // property maps: pointer properties
 
