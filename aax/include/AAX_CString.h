@@ -4,17 +4,22 @@
 
 #include <string>
 
-/** The library's string: an owned, growable byte string behind AAX_IString. */
-class AAX_CString : public AAX_IString
+/** The library's string: an owned, growable byte string behind AAX_IString.
+    Final, since it is deleted through its own type only (its destructor is not in the table).
+*/
+class AAX_CString final : public AAX_IString
 {
 public:
     AAX_CString() = default;
     AAX_CString (const char* text);
     AAX_CString (const AAX_CString& other) = default;
     explicit AAX_CString (const AAX_IString& other);
-    ~AAX_CString() override = default;
+    ~AAX_CString() = default;
 
     AAX_CString& operator= (const AAX_CString& other) = default;
+
+    /** Leaves the string as it is and returns it: a host never owns a library string. */
+    void* DestructorSlot (uint32_t flags) override;
 
     uint32_t Length() const override;
     uint32_t MaxLength() const override;

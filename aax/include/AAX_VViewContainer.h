@@ -3,7 +3,7 @@
 #include "AAX_IViewContainer.h"
 #include "AAX_IACFViewContainer_V2.h"
 
-/** The host's view container in the versions it offers; each held interface is released once when it goes. */
+/** The host's view container in the versions it offers. The host keeps its interfaces: they are detached, not released, when it goes. */
 class AAX_VViewContainer : public AAX_IViewContainer
 {
 public:

@@ -35,15 +35,12 @@ AAX_Result AAX_CEffectGUI::Initialize (IACFUnknown* host)
     if (host == nullptr)
         return AAX_ERROR_NOT_INITIALIZED;
 
-    // The GUI cannot work without its effect: a refused query is reported, not hidden.
+    // The query's result is not looked at: a host without the effect leaves the field null.
     void* effect = nullptr;
-    const auto queryResult = host->QueryInterface (IID_IAAXEffectParametersV1, &effect);
+    host->QueryInterface (IID_IAAXEffectParametersV1, &effect);
 
     if (effect != nullptr)
         mEffectParameters = static_cast<AAX_IEffectParameters*> (static_cast<AAX_IACFEffectParameters_V4*> (static_cast<AAX_IACFEffectParameters*> (effect)));
-
-    if (queryResult != ACF_OK || mEffectParameters == nullptr)
-        return queryResult != ACF_OK ? queryResult : AAX_ERROR_NULL_OBJECT;
 
     mTransport = new AAX_VTransport (host);
     CreateViewContents();
@@ -79,12 +76,13 @@ AAX_Result AAX_CEffectGUI::AttachViewContainer (IACFUnknown* viewContainer)
         return AAX_SUCCESS;
     }
 
-    // View contents are made for the effect: without it there is nothing to place.
-    if (mEffectParameters == nullptr)
-        return AAX_ERROR_NOT_INITIALIZED;
-
     delete std::exchange (mViewContainer, new AAX_VViewContainer (viewContainer));
-    CreateViewContainer();
+
+    // View contents are made for the effect: without it there are none, and placing them
+    // in the container would reach a view that does not exist (JUCE's dereferences it).
+    if (mEffectParameters != nullptr)
+        CreateViewContainer();
+
     RefreshAllParameters();
     return AAX_SUCCESS;
 }

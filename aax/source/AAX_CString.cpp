@@ -14,6 +14,10 @@ AAX_CString::AAX_CString (const AAX_IString& other)
 {
 }
 
+// Library strings live on the library's stack or inside its objects and are deleted by
+// the library alone, so a host that calls this as a deleting destructor frees nothing.
+void* AAX_CString::DestructorSlot (uint32_t)   { return this; }
+
 uint32_t AAX_CString::Length() const           { return uint32_t (mText.size()); }
 uint32_t AAX_CString::MaxLength() const        { return 0xFFFFFFFEu; }
 const char* AAX_CString::Get() const           { return mText.c_str(); }

@@ -56,8 +56,9 @@ std::string AAX_ResultName (AAX_Result code)
         default:                                                    break;
     }
 
-    // Plug-ins own the codes from -21000 to -20600.
-    if (uint32_t (code - AAX_ERROR_PLUGIN_BEGIN) <= uint32_t (AAX_ERROR_PLUGIN_END - AAX_ERROR_PLUGIN_BEGIN))
+    // Plug-ins own the codes from -21000 to -20600. The distance is taken in unsigned
+    // arithmetic, which wraps, so codes near the top of the range cannot overflow.
+    if (uint32_t (code) - uint32_t (AAX_ERROR_PLUGIN_BEGIN) <= uint32_t (AAX_ERROR_PLUGIN_END - AAX_ERROR_PLUGIN_BEGIN))
         return "plug-in defined error";
 
     return "<unknown error code>";

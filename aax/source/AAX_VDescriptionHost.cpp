@@ -25,8 +25,7 @@ const AAX_IFeatureInfo* AAX_VDescriptionHost::AcquireFeatureProperties (const AA
     if (mIACFDescriptionHost->AcquireFeatureProperties (featureID, &object) != AAX_SUCCESS || object == nullptr)
         return nullptr;
 
-    // The feature info keeps the interface it asks for; the object's own reference goes back.
-    auto* info = new AAX_VFeatureInfo (object, featureID);
-    object->Release();
-    return info;
+    // The feature info keeps the interface it asks for. The object itself stays the host's:
+    // hosts hand it out without a reference for the library.
+    return new AAX_VFeatureInfo (object, featureID);
 }

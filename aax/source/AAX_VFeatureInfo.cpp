@@ -29,10 +29,9 @@ const AAX_IPropertyMap* AAX_VFeatureInfo::AcquireProperties() const
     if (mIACFFeatureInfo->AcquireProperties (&object) != AAX_SUCCESS || object == nullptr)
         return nullptr;
 
-    // The map keeps the interfaces it asks for; the object's own reference goes back.
+    // The map keeps the interfaces it asks for. The object itself stays the host's.
     auto* map = new AAX_VPropertyMap();
     map->AttachTo (object);
-    object->Release();
     return map;
 }
 

@@ -8,11 +8,12 @@ AAX_VViewContainer::AAX_VViewContainer (IACFUnknown* container)
     QueryInterfaceInto (container, IID_IAAXViewContainerV2, mIViewContainerV2);
 }
 
-// Each interface asked of the container holds a reference, which goes back once.
+// Hosts built for this contract keep the container's interfaces alive themselves and do
+// not expect them back: releasing here could free a host object under the host.
 AAX_VViewContainer::~AAX_VViewContainer()
 {
-    ReleaseInterface (mIViewContainerV2);
-    ReleaseInterface (mIViewContainer);
+    mIViewContainer = nullptr;
+    mIViewContainerV2 = nullptr;
 }
 
 int32_t AAX_VViewContainer::QueryViewType()                   { return mIViewContainer != nullptr ? mIViewContainer->GetType() : 0; }

@@ -152,11 +152,16 @@ TEST_F (DescribingHost, FeatureInfoOfTheDescriptionHost)
     EXPECT_EQ (value, 1);
     EXPECT_EQ (static_cast<void*> (map->GetIUnknown()), properties.pointer (ids::propertyMapV3));
 
-    // The objects the host handed out keep no reference of the library's once it is done with them.
+    // The host lends the objects it hands out: the library holds only the interfaces it asked
+    // of them (the feature info; map versions 1 and 3) and never releases the objects themselves.
+    EXPECT_EQ (feature.references, 1);
+    EXPECT_EQ (properties.references, 2);
     info.reset();
     map.reset();
     EXPECT_EQ (feature.references, 0);
     EXPECT_EQ (properties.references, 0);
+    EXPECT_EQ (host.callTexts ("feature1.unknown.2"), Texts {});
+    EXPECT_EQ (host.callTexts ("properties1.unknown.2"), Texts {});
 }
 
 TEST_F (DescribingHost, AFeatureObjectThatIsNullGivesNoFeatureInfo)

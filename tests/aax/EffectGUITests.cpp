@@ -120,7 +120,7 @@ TEST_F (GUIHost, InitializeFindsTheEffectAndAttachingRefreshesEveryParameter)
     EXPECT_EQ (host.root().references, 0);
 }
 
-TEST_F (GUIHost, ContainersAreReplacedAndDetachedReleasingTheirInterfacesOnce)
+TEST_F (GUIHost, ContainersAreReplacedAndDetachedWithoutReleasingTheirInterfaces)
 {
     ASSERT_EQ (gui->Initialize (aaxtest::unknownOf (host)), AAX_SUCCESS);
     gui->hooks.clear();
@@ -141,11 +141,12 @@ TEST_F (GUIHost, ContainersAreReplacedAndDetachedReleasingTheirInterfacesOnce)
     gui->AttachViewContainer (nullptr);
     EXPECT_EQ (gui->GetViewContainer(), nullptr);
 
-    // Each interface asked of a container was given back once.
-    EXPECT_EQ (first.references, 0);
-    EXPECT_EQ (second.references, 0);
-    EXPECT_EQ (host.callTexts ("view1.v1.2"), (Texts { "view1.v1.2()" }));
-    EXPECT_EQ (host.callTexts ("view1.v2.2"), (Texts { "view1.v2.2()" }));
+    // The host keeps its containers' interfaces: each one asked for is detached, never released.
+    EXPECT_EQ (first.references, 2);
+    EXPECT_EQ (second.references, 1);
+    EXPECT_EQ (host.callTexts ("view1.v1.2"), Texts {});
+    EXPECT_EQ (host.callTexts ("view1.v2.2"), Texts {});
+    EXPECT_EQ (host.callTexts ("view2.v1.2"), Texts {});
 }
 
 TEST (ViewContainer, AContainerWithoutInterfacesAnswersItsMissingValues)
@@ -197,13 +198,14 @@ TEST (ViewContainer, OperationsReachTheirSlots)
         "view1.v2.10()", "view1.v2.11()", "view1.v2.12()" }));
 }
 
-TEST (EffectGUI, InitializeWithoutHostOrEffectReportsIt)
+TEST (EffectGUI, OnlyAMissingHostFailsInitializeAndAttachingAlwaysSucceeds)
 {
     {
         auto* gui = new TestGUI();
         gui->AddRef();
         EXPECT_EQ (gui->Initialize (nullptr), AAX_ERROR_NOT_INITIALIZED);
         EXPECT_NE (gui->Controller(), nullptr);
+        EXPECT_EQ (gui->Transport(), nullptr);
         EXPECT_TRUE (gui->hooks.empty());
         gui->Release();
     }
@@ -211,16 +213,22 @@ TEST (EffectGUI, InitializeWithoutHostOrEffectReportsIt)
         Host host;                               // answers no effect parameters
         auto* gui = new TestGUI();
         gui->AddRef();
-        EXPECT_EQ (gui->Initialize (aaxtest::unknownOf (host)), (int32_t) 0x80000004);
+        EXPECT_EQ (gui->Initialize (aaxtest::unknownOf (host)), AAX_SUCCESS);
         EXPECT_EQ (gui->GetEffectParameters(), nullptr);
+        EXPECT_NE (gui->Transport(), nullptr);
+        EXPECT_EQ (gui->hooks, (Texts { "contents" }));
 
-        // Nothing to place in a container either: the hooks are not asked to.
+        // The container is held, but without the effect there are no contents to place in it.
         auto& view = host.makeObject ("view");
         view.offer (ids::viewContainerV1, Table::ViewContainerV1, "v1");
         view.results[3] = AAX_eViewContainer_Type_HWND;
-        EXPECT_EQ (gui->AttachViewContainer (static_cast<IACFUnknown*> (view.pointer (ids::viewContainerV1))), AAX_ERROR_NOT_INITIALIZED);
+        EXPECT_EQ (gui->AttachViewContainer (static_cast<IACFUnknown*> (view.pointer (ids::viewContainerV1))), AAX_SUCCESS);
+        EXPECT_NE (gui->GetViewContainer(), nullptr);
+        EXPECT_EQ (gui->hooks, (Texts { "contents" }));
+
+        EXPECT_EQ (gui->AttachViewContainer (nullptr), AAX_SUCCESS);
         EXPECT_EQ (gui->GetViewContainer(), nullptr);
-        EXPECT_TRUE (gui->hooks.empty());
+        EXPECT_EQ (gui->hooks, (Texts { "contents", "delete without effect" }));
         gui->Release();
     }
 }

@@ -28,6 +28,8 @@ TEST (ResultName, NamedCodesAndRanges)
         { -21001,   "<unknown error code>" },
         { 1,        "<unknown error code>" },
         { INT_MIN,  "<unknown error code>" },
+        { INT_MAX,  "<unknown error code>" },          // near the top: no overflow on the way
+        { INT_MAX - 20999, "<unknown error code>" },
     };
 
     for (const auto& c : cases)

@@ -1,16 +1,42 @@
-// Text, taper and display conversions.
+// Text and its table as hosts call it, taper and display conversions.
 
 #include <AAX_CLinearTaperDelegate.h>
 #include <AAX_CNumberDisplayDelegate.h>
 #include <AAX_CString.h>
 
+#include "AAXHostStandIn.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 using Taper = AAX_CLinearTaperDelegate<float, 0>;
 using Display = AAX_CNumberDisplayDelegate<float, 3>;
+using Texts = std::vector<std::string>;
+
+namespace
+{
+    // Under the Itanium C++ ABI (g++ and MinGW-w64 alike) a pointer to a virtual member
+    // function holds 1 + the byte offset of its slot in the table; -1 means not virtual.
+    template <typename Member>
+    int slotOf (Member member)
+    {
+        struct Representation { std::ptrdiff_t pointer, adjustment; };
+        static_assert (sizeof (Member) == sizeof (Representation));
+
+        Representation r;
+        std::memcpy (&r, &member, sizeof (r));
+
+        if ((r.pointer & 1) == 0)
+            return -1;
+
+        return int ((r.pointer - 1) / std::ptrdiff_t (sizeof (void*)));
+    }
+}
 
 TEST (String, BasicsAndErase)
 {
@@ -33,6 +59,59 @@ TEST (String, BasicsAndErase)
     EXPECT_STREQ (text.Get(), "other");
     EXPECT_TRUE (text == "other");
     EXPECT_TRUE (text != "othe");
+}
+
+TEST (String, TableHasTheHostsLayout)
+{
+    // A host's string table: one destructor slot, then the operations in this order.
+    const char* const hostOrder[] = { "destructor", "Length", "MaxLength", "Get", "Set", "AssignText", "Assign" };
+
+    const struct { const char* operation; int inInterface, inString; } built[] = {
+        { "destructor", slotOf (&AAX_IString::DestructorSlot), slotOf (&AAX_CString::DestructorSlot) },
+        { "Length",     slotOf (&AAX_IString::Length),         slotOf (&AAX_CString::Length) },
+        { "MaxLength",  slotOf (&AAX_IString::MaxLength),      slotOf (&AAX_CString::MaxLength) },
+        { "Get",        slotOf (&AAX_IString::Get),            slotOf (&AAX_CString::Get) },
+        { "Set",        slotOf (&AAX_IString::Set),            slotOf (&AAX_CString::Set) },
+        { "AssignText", slotOf (&AAX_IString::AssignText),     slotOf (&AAX_CString::AssignText) },
+        { "Assign",     slotOf (&AAX_IString::Assign),         slotOf (&AAX_CString::Assign) },
+    };
+
+    for (int slot = 0; slot < int (std::size (hostOrder)); ++slot)
+    {
+        EXPECT_STREQ (built[slot].operation, hostOrder[slot]);
+        EXPECT_EQ (built[slot].inInterface, slot) << hostOrder[slot];
+        EXPECT_EQ (built[slot].inString, slot) << hostOrder[slot];
+    }
+}
+
+TEST (String, HostAndLibraryStringsCallEachOtherAtTheHostsSlots)
+{
+    using aaxhost::callSlot;
+
+    // A host calling the library's string through its own table.
+    AAX_CString text ("kept");
+    void* asHost = static_cast<AAX_IString*> (&text);
+    EXPECT_EQ (callSlot<uint32_t> (asHost, 1), 4u);
+    EXPECT_EQ (callSlot<uint32_t> (asHost, 2), 0xFFFFFFFEu);
+    EXPECT_STREQ (callSlot<const char*> (asHost, 3), "kept");
+
+    // Called as a deleting destructor, it frees nothing: the library owns its strings.
+    EXPECT_EQ (callSlot<void*> (asHost, 0, 1u), asHost);
+    EXPECT_STREQ (text.Get(), "kept");
+
+    // The library calling a host's string.
+    aaxhost::HostString hostText ("host");
+    auto& fromHost = *static_cast<AAX_IString*> (hostText.pointer());
+    EXPECT_EQ (fromHost.Length(), 4u);
+    EXPECT_EQ (fromHost.MaxLength(), 0xFFFFFFFEu);
+    EXPECT_STREQ (AAX_CString (fromHost).Get(), "host");
+
+    fromHost.Set ("set");
+    EXPECT_EQ (&fromHost.AssignText ("assigned"), &fromHost);
+    EXPECT_EQ (hostText.text, "assigned");
+    EXPECT_EQ (&fromHost.Assign (text), &fromHost);
+    EXPECT_EQ (hostText.text, "kept");
+    EXPECT_EQ (hostText.operations, (Texts { "Set", "AssignText", "Assign" }));
 }
 
 TEST (String, NumbersInFixedNotationAndBack)

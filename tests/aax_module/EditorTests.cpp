@@ -152,7 +152,7 @@ TEST (AAXModuleEditor, TheEnginesEditorLivesInTheContainersWindow)
     EXPECT_TRUE (view.isBelowHostWindow (ViewHost::lastEngineWindow()));
 }
 
-TEST (AAXModuleEditor, ReleasingEverythingGivesEveryReferenceBack)
+TEST (AAXModuleEditor, ReleasingEverythingGivesBackEveryReferenceButTheDetachedContainers)
 {
     if (! haveDisplay())
         GTEST_FAIL() << "no display: the editor tests need X (tools/test.sh starts Xvfb)";
@@ -173,7 +173,11 @@ TEST (AAXModuleEditor, ReleasingEverythingGivesEveryReferenceBack)
 
         EXPECT_EQ (view.registered.module.canUnloadNow(), 0);
         view.registered.finish();
-        EXPECT_EQ (view.registered.referencedObjects(), Texts {});
+
+        // The container's two interfaces are detached, not released: the host keeps them.
+        EXPECT_EQ (view.registered.referencedObjects(), Texts { "view1: 2" });
+        EXPECT_TRUE (view.host.callTexts ("view1.v1.2").empty());
+        EXPECT_TRUE (view.host.callTexts ("view1.v2.2").empty());
     }
 
     EXPECT_EQ (probe().loadedLibraries(), 0);

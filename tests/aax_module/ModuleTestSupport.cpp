@@ -170,6 +170,7 @@ std::string parameterIDAt (void* effect, int32_t index)
 {
     HostString id;
     callSlot<int32_t> (effect, 18, index, id.pointer());
+    EXPECT_EQ (id.operations, Texts { "Set" });                        // at the host's Set slot
     return id.text;
 }
 
@@ -177,6 +178,7 @@ std::string parameterName (void* effect, const char* id)
 {
     HostString name;
     callSlot<int32_t> (effect, 10, id, name.pointer());
+    EXPECT_EQ (name.operations, Texts { "Set" });
     return name.text;
 }
 

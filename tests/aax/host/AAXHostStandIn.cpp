@@ -150,15 +150,12 @@ namespace
             }
             else if constexpr (std::is_same_v<Pointee, void*>)
             {
+                // Objects handed out this way (feature objects, their property objects) stay
+                // the host's: the plug-in gets no reference and gives none back.
                 const auto found = object.objectOutputs.find ({ Slot, index });
 
                 if (found != object.objectOutputs.end())
-                {
                     *argument = found->second;
-
-                    if (found->second != nullptr)
-                        ++found->second->object->references;
-                }
             }
         }
     }
@@ -734,23 +731,25 @@ HostString::HostString() : HostString (std::string()) {}
 
 namespace
 {
-    void stringDestructor (HostString*)                       {}
+    // Slot 0 as a host's compiler lays it out: one deleting destructor (this, flags).
+    // The plug-in never owns a host string, so a call is only recorded.
+    void* stringDestructor (HostString* s, uint32_t)          { s->operations.push_back ("destructor"); return s; }
     uint32_t stringLength (const HostString* s)               { return uint32_t (s->text.size()); }
     uint32_t stringMaxLength (const HostString*)              { return 0xFFFFFFFEu; }
     const char* stringGet (const HostString* s)               { return s->text.c_str(); }
     void stringSet (HostString* s, const char* text)          { s->text = text; s->operations.push_back ("Set"); }
     void* stringAssignText (HostString* s, const char* text)  { s->text = text; s->operations.push_back ("AssignText"); return s; }
 
-    // The other string is a plug-in AAX_IString: its Get is slot 4 of its table.
+    // The other string is a plug-in AAX_IString with the same table: its Get is slot 3.
     void* stringAssign (HostString* s, const void* other)
     {
-        s->text = callSlot<const char*> (other, 4);
+        s->text = callSlot<const char*> (other, 3);
         s->operations.push_back ("Assign");
         return s;
     }
 
     const void* const stringTable[] = {
-        reinterpret_cast<const void*> (&stringDestructor), reinterpret_cast<const void*> (&stringDestructor),
+        reinterpret_cast<const void*> (&stringDestructor),
         reinterpret_cast<const void*> (&stringLength), reinterpret_cast<const void*> (&stringMaxLength),
         reinterpret_cast<const void*> (&stringGet), reinterpret_cast<const void*> (&stringSet),
         reinterpret_cast<const void*> (&stringAssignText), reinterpret_cast<const void*> (&stringAssign)

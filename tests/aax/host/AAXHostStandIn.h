@@ -98,7 +98,7 @@ public:
 
     std::map<int, int64_t> results;                          // slot -> value returned
     std::map<std::pair<int, int>, double> outputs;           // (slot, argument) -> value written through that pointer
-    std::map<std::pair<int, int>, Interface*> objectOutputs; // (slot, argument) -> interface written, with a reference
+    std::map<std::pair<int, int>, Interface*> objectOutputs; // (slot, argument) -> interface written, lent without a reference
     std::map<int32_t, int32_t> properties;                   // property maps: integer properties
     std::map<int32_t, const void*> pointerProperties;        // property maps: pointer properties
 
@@ -206,8 +206,8 @@ Result callSlot (const void* pluginInterface, int slot, Args... args)
     return function (pluginInterface, args...);
 }
 
-/** A text object as a host passes one for text outputs: a table with a two-entry
-    virtual destructor (Itanium), then Length, MaxLength, Get, Set, AssignText, Assign.
+/** A text object as a host passes one for text outputs. Its table is the host's:
+    one destructor slot, then Length, MaxLength, Get, Set, AssignText, Assign.
 */
 struct HostString
 {
@@ -219,7 +219,7 @@ struct HostString
 
     const void* const* table;                       // first, as in every object with a table
     std::string text;
-    std::vector<std::string> operations;            // "Set", "AssignText", "Assign"
+    std::vector<std::string> operations;            // "destructor", "Set", "AssignText", "Assign"
 };
 
 } // namespace aaxhost

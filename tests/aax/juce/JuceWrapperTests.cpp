@@ -1,5 +1,5 @@
 // JUCE's AAX wrapper, compiled against the library's headers, driven by the host stand-in:
-// registration of the effect, and an effect-parameters object through its host table.
+// registration of the effect, and the effect-parameters and GUI objects through their host tables.
 
 #include "AAXHostStandIn.h"
 
@@ -199,4 +199,34 @@ TEST (JuceWrapper, TheGUIObjectThroughItsHostTable)
     EXPECT_EQ (callSlot<uint32_t> (gui, 2), 0u);
     EXPECT_EQ (callSlot<int32_t> (effect, 4), 0);
     EXPECT_EQ (callSlot<uint32_t> (effect, 2), 0u);                     // the GUI gave its reference back
+}
+
+TEST (JuceWrapper, TheGUIObjectWithoutItsEffect)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    RegisteredHost registered;
+    ASSERT_EQ (registered.result, 0);
+
+    // The GUI's host does not answer the effect's parameters; its container is a native
+    // view of the kind JUCE embeds into.
+    Host guiHost;
+    auto& view = guiHost.makeObject ("view");
+    view.offer (ids::viewContainerV1, Table::ViewContainerV1, "v1");
+    view.offer (ids::unknown, Table::Unknown, "unknown");
+    view.results[3] = 3;                                                // a native window
+    view.results[4] = 0x1234;                                           // never reached: no editor to place
+
+    void* gui = registered.create (1, ids::effectGUI);
+    ASSERT_NE (gui, nullptr);
+    EXPECT_EQ (callSlot<int32_t> (gui, 3, guiHost.unknown()), 0);       // Initialize: no editor holder without the effect
+
+    float size[2] = { 0.0f, 0.0f };
+    EXPECT_EQ (callSlot<int32_t> (gui, 7, size), -20004);
+    EXPECT_EQ (callSlot<int32_t> (gui, 6, view.pointer (ids::unknown)), 0);
+    EXPECT_EQ (withPrefix (guiHost, "view1.v1.4"), Texts {});
+    EXPECT_EQ (callSlot<int32_t> (gui, 6, nullptr), 0);
+
+    EXPECT_EQ (callSlot<int32_t> (gui, 4), 0);
+    EXPECT_EQ (callSlot<uint32_t> (gui, 2), 0u);
 }
