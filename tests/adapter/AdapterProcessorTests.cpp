@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -301,12 +302,18 @@ TEST (AdapterConstruction, EngineThrowingFromTheAdaptersOwnCallsStillLoads)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.opcode);
+        probe().clear();
         probe().setConfigure ([&c] (const std::string&, engine::EngineSettings& settings) { settings.throwOnOpcode = c.opcode; });
         auto adapter = makeAdapter (c.type);
         probe().resetConfigure();
 
         ASSERT_NE (adapter->getEngineInstance(), nullptr);
         EXPECT_EQ (adapter->getEngineEffect()->resvd1, c.type == Processor::wrapperType_AAX ? 2 : 1);
+
+        // The call was made and did throw (only the adapter asks for the rectangle here).
+        const auto throws = probe().events (engine::EngineEventKind::dispatchThrew, adapter->getEngineEffect());
+        EXPECT_TRUE (std::any_of (throws.begin(), throws.end(), [&c] (const auto& e) { return e.opcode == c.opcode; }));
+
         EXPECT_EQ (adapter->getParameterNames()[0], c.firstNames[0]);
         EXPECT_EQ (adapter->getParameterNames()[1], c.firstNames[1]);
     }

@@ -245,6 +245,40 @@ TEST_F (Loading, TheLibraryExtensionIsMatchedIgnoringCase)
     EXPECT_NE (created.instance, nullptr);
 }
 
+TEST_F (Loading, TheParameterDescriptionIsTheFileBesideTheLibraryElseItsResource)
+{
+    // The engine's own name of parameter 0 is "Gain"; the resource names it
+    // "Master Gain", the description file beside the library "Output Gain".
+    const auto describedFile = engineFile (engine::variants::vstxmlFile).withFileExtension ("vstxml").loadFileAsString();
+    ASSERT_TRUE (describedFile.contains ("Output Gain"));
+
+    const struct { const char* name; const char* library; juce::String fileText; const char* gainName; } cases[] =
+    {
+        { "neither",                 engine::variants::normal,         {},              "Gain" },
+        { "resource",                engine::variants::vstxmlResource, {},              "Master Gain" },
+        { "file",                    engine::variants::normal,         describedFile,   "Output Gain" },
+        { "both",                    engine::variants::vstxmlResource, describedFile,   "Output Gain" },
+        { "file that is no XML",     engine::variants::vstxmlResource, "no XML at all", "Master Gain" },
+        { "file describing nothing", engine::variants::vstxmlResource, "<Other/>",      "Gain" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const ScratchDirectory scratch;
+        const auto file = scratch.folder.getChildFile (libraryName ("Glimmerlath"));
+        ASSERT_TRUE (engineFile (c.library).copyFileTo (file));
+
+        if (c.fileText.isNotEmpty())
+            ASSERT_TRUE (file.withFileExtension ("vstxml").replaceWithText (c.fileText));
+
+        auto created = create (file);
+        ASSERT_NE (created.instance, nullptr);
+        ASSERT_GT (created.instance->getParameters().size(), 0);
+        EXPECT_EQ (created.instance->getParameters()[0]->getName (64), c.gainName);
+    }
+}
+
 //==============================================================================
 TEST_F (Loading, TheEntryPointSeesTheGeneralAnswersAndTheRequestedUid)
 {
