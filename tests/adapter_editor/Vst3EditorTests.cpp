@@ -5,6 +5,8 @@
 
 #include "Vst3EditorSupport.h"
 
+#include "../support/KeepResident.h"
+
 using namespace vst3editortest;
 using engine::EngineEventKind;
 
@@ -111,19 +113,7 @@ TEST (Vst3Editor, TheEngineEditorLivesInTheHostWindowFollowsTheEngineTakesKeysAn
 
 // Debian's VST2 plug-ins are Linux libraries (.so): this test is not built for Windows.
 #if ! JUCE_WINDOWS
-namespace
-{
-    // The plug-in and the GL library its editor draws with keep caches until the
-    // process ends; held for the whole run so that no unload leaves them behind.
-    void keepResident (const juce::String& library)
-    {
-        static auto* held = new juce::OwnedArray<juce::DynamicLibrary>();
-        auto lib = std::make_unique<juce::DynamicLibrary>();
-
-        if (lib->open (library))
-            held->add (lib.release());
-    }
-}
+using testsupport::keepResident;
 
 TEST (Vst3Editor, AThirdPartyVst2PlugInShowsItsEditorInTheHostWindow)
 {

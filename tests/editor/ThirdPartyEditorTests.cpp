@@ -3,24 +3,10 @@
 
 #include "EditorTestSupport.h"
 
-#include <platform/DynamicLibrary.h>
+#include "../support/KeepResident.h"
 
 using namespace editortest;
-
-namespace
-{
-    // The plug-in and the GL library its editor draws with keep caches until the
-    // process ends; unloaded earlier, those caches would show as leaks of code that
-    // is gone. Held for the whole run (on purpose never released).
-    void keepResident (const char* library)
-    {
-        static auto* held = new std::vector<std::unique_ptr<platform::DynamicLibrary>>();
-        auto lib = std::make_unique<platform::DynamicLibrary>();
-
-        if (lib->open (juce::File (library)))
-            held->push_back (std::move (lib));
-    }
-}
+using testsupport::keepResident;
 
 class ThirdPartyEditor : public EditorTest {};
 

@@ -4,7 +4,7 @@
 
 #include "ScanningTestSupport.h"
 
-#include <platform/DynamicLibrary.h>
+#include "../support/KeepResident.h"
 
 #include <iostream>
 #include <memory>
@@ -16,21 +16,22 @@ using namespace scantest;
 
 namespace
 {
-    /** The candidate files of a scan, by what describing them gave. */
+    /** The candidate files of a scan, by what describing them gave, and the uids found. */
     struct ScanOutcome
     {
         std::set<juce::String> described, refused;
+        std::vector<int> uids;
     };
 
     /** Describes every candidate file below a folder. A file that gives no
         description (a library that is no plug-in) must leave nothing loaded;
-        one that gives any is held to one sensible description.
+        one that gives any is held to sensible descriptions: one named after the
+        file, or those of a shell's sub-plug-ins, each with a uid of its own.
     */
     ScanOutcome scanEveryFile (const juce::File& folder)
     {
         VSTPluginFormat format;
         ScanOutcome outcome;
-        std::set<int> uids;
 
         for (const auto& file : format.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true))
         {
@@ -48,39 +49,37 @@ namespace
             }
 
             outcome.described.insert (file);
+            std::set<int> uidsOfFile;
 
-            EXPECT_EQ (results.size(), 1) << file;
-            const auto& d = *results[0];
+            for (const auto* d : results)
+            {
+                std::cout << "  " << d->name << ": " << d->descriptiveName << " by " << d->manufacturerName
+                          << ", " << d->category << ", uid " << juce::String::toHexString (d->uniqueId)
+                          << ", " << d->numInputChannels << " in / " << d->numOutputChannels << " out" << std::endl;
 
-            std::cout << "  " << d.name << ": " << d.descriptiveName << " by " << d.manufacturerName
-                      << ", " << d.category << ", uid " << juce::String::toHexString (d.uniqueId)
-                      << ", " << d.numInputChannels << " in / " << d.numOutputChannels << " out" << std::endl;
+                if (d->hasSharedContainer)      // a shell's sub-plug-in, named by the shell
+                {
+                    EXPECT_TRUE (d->name.trim().isNotEmpty()) << file;
+                }
+                else
+                {
+                    EXPECT_EQ (results.size(), 1) << file;
+                    EXPECT_EQ (d->name, juce::File (file).getFileNameWithoutExtension());
+                }
 
-            EXPECT_EQ (d.fileOrIdentifier, file);
-            EXPECT_EQ (d.name, juce::File (file).getFileNameWithoutExtension());
-            EXPECT_TRUE (d.descriptiveName.trim().isNotEmpty()) << file;
-            EXPECT_EQ (d.pluginFormatName, "VST");
-            EXPECT_NE (d.uniqueId, 0) << file;
-            EXPECT_EQ (d.deprecatedUid, d.uniqueId) << file;
-            EXPECT_TRUE (uids.insert (d.uniqueId).second) << file << ": uid seen before";
-            EXPECT_GT (d.numInputChannels + d.numOutputChannels, 0) << file;
-            EXPECT_FALSE (d.hasSharedContainer) << file;
-            EXPECT_FALSE (format.pluginNeedsRescanning (d)) << file;
+                EXPECT_EQ (d->fileOrIdentifier, file);
+                EXPECT_TRUE (d->descriptiveName.trim().isNotEmpty()) << file;
+                EXPECT_EQ (d->pluginFormatName, "VST");
+                EXPECT_NE (d->uniqueId, 0) << file;
+                EXPECT_EQ (d->deprecatedUid, d->uniqueId) << file;
+                EXPECT_TRUE (uidsOfFile.insert (d->uniqueId).second) << file << ": uid seen before";
+                EXPECT_GT (d->numInputChannels + d->numOutputChannels, 0) << file;
+                EXPECT_FALSE (format.pluginNeedsRescanning (*d)) << file;
+                outcome.uids.push_back (d->uniqueId);
+            }
         }
 
         return outcome;
-    }
-
-    // Third-party libraries keep caches in their globals until the process ends;
-    // unloaded earlier, those caches would show as leaks of code that is gone.
-    // Held for the whole run (on purpose never released).
-    void keepResident (const juce::String& library)
-    {
-        static auto* held = new std::vector<std::unique_ptr<glimmerlath::platform::DynamicLibrary>>();
-        auto lib = std::make_unique<glimmerlath::platform::DynamicLibrary>();
-
-        if (lib->open (juce::File (library)))
-            held->push_back (std::move (lib));
     }
 
     juce::File debianPlugin (const char* fileName)
@@ -99,7 +98,7 @@ TEST_F (ThirdPartyScan, EveryInstalledPluginGivesOneSensibleDescriptionAndIsUnlo
     const juce::File folder ("/usr/lib/vst");
 
     for (const auto& file : VSTPluginFormat().searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true))
-        keepResident (file);
+        testsupport::keepResident (file);
 
     const auto outcome = scanEveryFile (folder);
 
@@ -109,8 +108,9 @@ TEST_F (ThirdPartyScan, EveryInstalledPluginGivesOneSensibleDescriptionAndIsUnlo
 
 TEST_F (ThirdPartyScan, ASupportLibraryBesidePluginsGivesNoDescriptionAndLeavesNothingLoaded)
 {
-    // As a package may install it: a plug-in on top, and a subfolder holding
-    // another plug-in beside a library of its own without a VST2 entry point.
+    // As packages may install them: a plug-in on top, and a subfolder holding
+    // another plug-in and a shell plug-in beside a library of their own without a
+    // VST2 entry point.
     const auto bitcrush = debianPlugin ("MaBitcrush-vst.so");
     const auto freeverb = debianPlugin ("MaFreeverb-vst.so");
     ASSERT_FALSE (testing::Test::HasFailure());
@@ -118,11 +118,16 @@ TEST_F (ThirdPartyScan, ASupportLibraryBesidePluginsGivesNoDescriptionAndLeavesN
     const ScratchFolder folder;
     const auto top = folder.copy (bitcrush, bitcrush.getFileName());
     const auto inSuite = folder.copy (freeverb, "Suite/" + freeverb.getFileName());
+    const auto shell = folder.copy (engineFile (engine::variants::shell), "Suite/" + libraryName ("SuiteShell"));
     const auto support = folder.copy (engineFile (engine::variants::noEntry), "Suite/" + libraryName ("libSuiteSupport"));
 
     const auto outcome = scanEveryFile (folder.root);
 
-    EXPECT_EQ (outcome.described, (std::set<juce::String> { top.getFullPathName(), inSuite.getFullPathName() }));
+    EXPECT_EQ (outcome.described, (std::set<juce::String> { top.getFullPathName(), inSuite.getFullPathName(), shell.getFullPathName() }));
     EXPECT_EQ (outcome.refused, (std::set<juce::String> { support.getFullPathName() }));
+    EXPECT_EQ (probe().loadedLibraries (engine::variants::noEntry), 0);
     EXPECT_FALSE (probe().events (engine::EngineEventKind::libraryLoaded).empty()) << "the support library was never tried";
+
+    // Two plug-ins and the shell's two sub-plug-ins, each with a uid of its own.
+    EXPECT_EQ (std::set<int> (outcome.uids.begin(), outcome.uids.end()).size(), 4u);
 }
