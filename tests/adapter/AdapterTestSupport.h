@@ -4,6 +4,7 @@
 // folder holding the stand-in engine, making an adapter as a wrapper does, and
 // pumping of the message thread.
 
+#include "../support/EngineFiles.h"
 #include "../support/MessageLoop.h"
 #include "../support/UserVstPath.h"
 #include <adapter/AdapterAudioProcessor.h>
@@ -24,13 +25,7 @@ inline juce::String engineFileName()
     return juce::File (GLIMMERLATH_ENGINE_FILE).getFileName();
 }
 
-inline juce::File engineFile (const char* variant = engine::variants::normal)
-{
-    if (juce::String (variant) == engine::variants::normal)
-        return juce::File (GLIMMERLATH_ENGINE_FILE);
-
-    return juce::File (GLIMMERLATH_ENGINE_VARIANTS_DIR).getChildFile (variant).getChildFile (engineFileName());
-}
+using testsupport::engineFile;
 
 inline engine::EngineProbe& probe()
 {

@@ -2,6 +2,7 @@
 
 // A minimal host for driving the stand-in engine through its records directly.
 
+#include "../support/EngineFiles.h"
 #include "engine/EngineProbe.h"
 #include "platform/DynamicLibrary.h"
 
@@ -18,13 +19,7 @@ namespace enginetest
 using namespace glimmerlath;
 using engine::EngineProbe;
 
-inline juce::File engineFile (const std::string& variant = engine::variants::normal)
-{
-    if (variant == engine::variants::normal)
-        return juce::File (GLIMMERLATH_ENGINE_FILE);
-
-    return juce::File (GLIMMERLATH_ENGINE_VARIANTS_DIR).getChildFile (variant).getChildFile (GLIMMERLATH_ENGINE_FILE_NAME);
-}
+using testsupport::engineFile;
 
 /** What the test host answers and what it got back from the engine. */
 struct TestHost
@@ -91,7 +86,7 @@ struct LoadedEngine
 {
     explicit LoadedEngine (const std::string& variant = engine::variants::normal, const char* entryName = "VSTPluginMain")
     {
-        if (! library.open (engineFile (variant)))
+        if (! library.open (engineFile (variant.c_str())))
             return;
 
         if (auto entry = reinterpret_cast<vst2::PluginEntryProc> (library.findSymbol (entryName)))

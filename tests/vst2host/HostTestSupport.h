@@ -4,6 +4,7 @@
 // capturing logger, synchronous creation through the format, and pumping of
 // the message thread (the test program's main thread).
 
+#include "../support/EngineFiles.h"
 #include "../support/MessageLoop.h"
 #include <vst2host/ModuleHandle.h>
 #include <vst2host/VSTPluginFormat.h>
@@ -23,14 +24,7 @@ namespace hosttest
 
 namespace engine = glimmerlath::engine;
 
-/** The built engine, or one of its variants. */
-inline juce::File engineFile (const char* variant = engine::variants::normal)
-{
-    if (juce::String (variant) == engine::variants::normal)
-        return juce::File (GLIMMERLATH_ENGINE_FILE);
-
-    return juce::File (GLIMMERLATH_ENGINE_VARIANTS_DIR).getChildFile (variant).getChildFile (GLIMMERLATH_ENGINE_FILE_NAME);
-}
+using testsupport::engineFile;
 
 /** A library file name of this system: the name and the system's library extension. */
 inline juce::String libraryName (const juce::String& name)
