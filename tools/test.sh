@@ -48,6 +48,9 @@ ctest --test-dir build --output-on-failure -j"$jobs" || status=1
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Mesa's software renderer (third-party editors draw with GL) draws on threads of its own,
+# which LeakSanitizer's scan at exit crashes on, on some machines: draw on the calling thread.
+export LP_NUM_THREADS=0
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -L unit || status=1
 
 echo "=== Fuzz targets over the saved-state readers ==="

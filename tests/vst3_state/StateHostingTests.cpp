@@ -4,6 +4,7 @@
 // as the engine.
 
 #include "../vst3/Vst3TestSupport.h"
+#include "../support/KeepResident.h"
 
 #include <set>
 
@@ -164,6 +165,10 @@ TEST (Vst3State, EachEngineParameterHasAnIdOfItsOwnThatCarriesItsValueIntoTheSav
     };
 
    #if ! JUCE_WINDOWS
+    // The LSP plug-ins share one library beside them, which keeps caches until the process ends.
+    for (const auto& shared : juce::File ("/usr/lib/vst/lsp-plugins").findChildFiles (juce::File::findFiles, false, "lsp-plugins-vst2-*.so"))
+        testsupport::keepResident (shared.getFullPathName());
+
     cases.push_back ({ "LSP delay compensator", juce::File ("/usr/lib/vst/lsp-plugins/comp-delay-mono.so"),
                        { "bypass", "mode", "ramp", "samp", "m", "cm", "t", "time", "dry", "wet", "g_out" },
                        { 4, 6 }, {} });
